@@ -1,0 +1,33 @@
+// The runtime lock: guards the window records, the video memory and the other runtime tables.
+//
+// Race-freedom of t_Windows and t_Memory: every operation that reads or writes them holds this
+// lock for the duration of its access (a monitor, re-entrant on one thread). Picture building
+// holds it for one whole conversion (about a millisecond), so it stays vectorisable. Blocking
+// never happens while it is held: the layer's two blocking points, a wait for the main thread
+// and a sleep, release it completely and take it back afterwards, so the main thread, the
+// refresh process and the program thread never deadlock on it.
+#pragma once
+
+class t_RuntimeGuard {
+ public:
+  t_RuntimeGuard();
+  ~t_RuntimeGuard();
+  t_RuntimeGuard(const t_RuntimeGuard&) = delete;
+  t_RuntimeGuard& operator=(const t_RuntimeGuard&) = delete;
+};
+
+// Releases the lock completely while alive when the calling thread holds it; takes it back after.
+class t_RuntimeUnlocked {
+ public:
+  t_RuntimeUnlocked();
+  ~t_RuntimeUnlocked();
+  t_RuntimeUnlocked(const t_RuntimeUnlocked&) = delete;
+  t_RuntimeUnlocked& operator=(const t_RuntimeUnlocked&) = delete;
+
+ private:
+  int depth_;
+};
+
+// Gives the lock up for good on this thread (before the thread ends); returns the depth held.
+int t_RuntimeReleaseAll();
+bool t_RuntimeHeldByMe();

@@ -1,0 +1,15 @@
+// Short sounds from the bundle's resources, played on a PulseAudio stream; the system beep.
+#pragma once
+#include <string>
+
+struct NativeSound;
+
+namespace platform {
+// The decoded sound file of that name in the resources; none when missing or unreadable.
+NativeSound* soundNamed(const std::string& fileName);
+// True from the play request until its samples have drained.
+bool soundIsPlaying(NativeSound* sound);
+// Starts playback and returns at once; silent when there is no sound server.
+void soundPlay(NativeSound* sound);
+void beep();
+}  // namespace platform

@@ -1,0 +1,31 @@
+// Bitmap fonts: the t_Font record, the .font file loader and its LZW decoder.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using Bytes = std::vector<uint8_t>;
+
+struct t_Font {
+  int64_t HeaderSize = 16;
+  Bytes Identifier{'z', 'e', 'b', 'f'};
+  int64_t Format = 0;
+  int64_t Size = 0;
+  uint8_t Start = 0;
+  uint8_t End = 0;
+  int64_t Width = 0;
+  int64_t Height = 0;
+  int64_t Reserved = 0;
+  Bytes Data;
+};
+
+t_Font t_LoadFontResource(const std::string& fileName);
+Bytes getbinaryfromfile(const std::string& path);
+// Decodes a .font file's bytes (the loader's steps 4 to 7, without the file reading).
+t_Font t_DecodeFont(const Bytes& file);
+// The decompression step: format 102/100 with data become 2/0 with LZW-decoded data.
+void t_DecompressFont(t_Font& font);
+// Codes of width bits, most significant bit first.
+std::vector<uint32_t> t_UnpackCodes(const uint8_t* data, std::size_t size, unsigned width);
+// LZW without clear or end code; empty on a corrupt stream or beyond maxOutput bytes.
+Bytes t_LzwDecode(const std::vector<uint32_t>& codes, std::size_t maxOutput);

@@ -1,0 +1,5 @@
+// The click and the warning sound.
+#pragma once
+
+void playclick();
+void playsysbeep();
