@@ -1,0 +1,78 @@
+// Runtime threads on pthreads: numbering (main 1, then one number per started thread), names, sleep.
+#include "platform/threads.h"
+
+#include <pthread.h>
+
+#include <atomic>
+#include <cerrno>
+#include <ctime>
+#include <memory>
+
+#include "platform/runtime_lock.h"
+
+namespace platform {
+namespace {
+std::atomic<int64_t> g_nextNumber{2};
+std::atomic<pthread_t> g_mainThread{};
+std::atomic<bool> g_mainMarked{false};
+thread_local int64_t t_number = 0;
+
+struct StartRecord {
+  std::function<void()> body;
+  int64_t number;
+};
+
+void* threadEntry(void* arg) {
+  std::unique_ptr<StartRecord> start(static_cast<StartRecord*>(arg));
+  t_number = start->number;
+  std::function<void()> body = std::move(start->body);
+  start.reset();
+  body();
+  // A body that returns may still hold the lock through a guard it leaked; give it up.
+  t_RuntimeReleaseAll();
+  return nullptr;
+}
+
+void launch(std::function<void()> body, std::size_t stackSize, bool detached) {
+  auto* start = new StartRecord{std::move(body), 0};
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  if (stackSize > 0) pthread_attr_setstacksize(&attr, stackSize);
+  // Detached either way: nobody joins runtime threads, they end on their own.
+  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+  (void)detached;
+  start->number = g_nextNumber.fetch_add(1);
+  pthread_t thread;
+  if (pthread_create(&thread, &attr, threadEntry, start) != 0) delete start;
+  pthread_attr_destroy(&attr);
+}
+}  // namespace
+
+void markMainThread() {
+  g_mainThread.store(pthread_self());
+  g_mainMarked.store(true);
+  t_number = 1;
+}
+
+bool isMainThread() { return g_mainMarked.load() && pthread_equal(g_mainThread.load(), pthread_self()); }
+
+void startThread(std::function<void()> body, std::size_t stackSize) { launch(std::move(body), stackSize, false); }
+
+void startDetached(std::function<void()> body) { launch(std::move(body), 0, true); }
+
+void exitThread() {
+  t_RuntimeReleaseAll();
+  pthread_exit(nullptr);
+}
+
+int64_t currentThreadNumber() { return t_number; }
+
+void setThreadName(const std::string& name) { pthread_setname_np(pthread_self(), name.substr(0, 15).c_str()); }
+
+void sleepFor(int64_t seconds, int64_t nanoseconds) {
+  t_RuntimeUnlocked unlocked;
+  timespec want{static_cast<time_t>(seconds), static_cast<long>(nanoseconds)};
+  timespec rest{};
+  while (nanosleep(&want, &rest) != 0 && errno == EINTR) want = rest;
+}
+}  // namespace platform
