@@ -1,0 +1,38 @@
+# Installing Kolvane as a Linux application and packaging it for Debian.
+#
+# Layout under the prefix: lib/kolvane/Kolvane.app/Contents/{bin,Resources} is the bundle (the
+# executable finds its resources two folders above its resolved path), bin/kolvane a relative
+# link to the executable, and the desktop entry with its icon for the application menu.
+set(KOLVANE_INSTALL_BUNDLE lib/kolvane/Kolvane.app)
+install(TARGETS kolvane RUNTIME DESTINATION ${KOLVANE_INSTALL_BUNDLE}/Contents/bin)
+install(FILES ${KOLVANE_RESOURCES} DESTINATION ${KOLVANE_INSTALL_BUNDLE}/Contents/Resources)
+install(CODE "
+  set(bindir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
+  file(MAKE_DIRECTORY \"\${bindir}\")
+  file(REMOVE \"\${bindir}/kolvane\")
+  file(CREATE_LINK ../${KOLVANE_INSTALL_BUNDLE}/Contents/bin/kolvane \"\${bindir}/kolvane\" SYMBOLIC)
+  message(STATUS \"Installing: \${bindir}/kolvane -> ../${KOLVANE_INSTALL_BUNDLE}/Contents/bin/kolvane\")
+")
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/kolvane.desktop DESTINATION share/applications)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/kolvane.svg DESTINATION share/icons/hicolor/scalable/apps)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/kolvane.png DESTINATION share/icons/hicolor/256x256/apps)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME kolvane)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Die Kolvane-Entwickler")
+set(CPACK_PACKAGE_CONTACT "Die Kolvane-Entwickler <entwickler@kolvane.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Selbst spielendes Mauerspiel im Stil eines Heimcomputers")
+set(CPACK_PACKAGE_DESCRIPTION "Kolvane zeigt ein Mauerspiel, das sich selbst spielt: Ein Ball prallt \
+in einem Spielfeld aus 40 x 40 farbigen Blöcken, schlägt Steine aus einer Mauer, und ein Schläger \
+folgt ihm. Die Laufzeitbibliothek ahmt den Bildschirm eines Heimcomputers der 1980er Jahre in \
+echten Fenstern nach.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# dpkg-shlibdeps gives the exact versions of what the executable links; the list names the
+# runtime packages also when it is not at hand (the X11 platform plugin ships with libqt6gui6).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libsndfile1, libpulse0")
+include(CPack)
