@@ -13,13 +13,11 @@
 namespace {
 const uint8_t kIdentifier[4] = {'z', 'e', 'b', 'f'};
 
-// A field beyond the end of a short file reads as 0.
+// A field that does not lie wholly inside a short file reads as 0.
 uint64_t readBigEndian(const Bytes& file, std::size_t offset, std::size_t size) {
+  if (offset + size > file.size()) return 0;
   uint64_t value = 0;
-  for (std::size_t i = 0; i < size; ++i) {
-    const std::size_t at = offset + i;
-    value = value * 256 + (at < file.size() ? file[at] : 0);
-  }
+  for (std::size_t i = 0; i < size; ++i) value = value * 256 + file[offset + i];
   return value;
 }
 
