@@ -1,0 +1,97 @@
+// The click and the warning sound over the real sound files, and the beep fallback.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <cmath>
+#include <filesystem>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/bundle.h"
+#include "platform/sound.h"
+#include "support.h"
+#include "tools/sound.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+struct Decoded {
+  bool ok = false;
+  SF_INFO info{};
+  std::vector<short> samples;
+};
+
+Decoded decode(const std::string& path) {
+  Decoded d;
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &d.info);
+  if (file == nullptr) return d;
+  d.samples.resize(static_cast<std::size_t>(d.info.frames * d.info.channels));
+  d.ok = sf_readf_short(file, d.samples.data(), d.info.frames) == d.info.frames;
+  sf_close(file);
+  return d;
+}
+
+TEST(SoundFiles, AreShortAudible16BitAiff) {
+  for (const char* name : {"click.aif", "sysbeep.aif"}) {
+    const Decoded d = decode(platform::resourcePath(name));
+    ASSERT_TRUE(d.ok) << name;
+    EXPECT_EQ(d.info.format & SF_FORMAT_TYPEMASK, SF_FORMAT_AIFF) << name;
+    EXPECT_EQ(d.info.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_16) << name;
+    const double seconds = static_cast<double>(d.info.frames) / d.info.samplerate;
+    EXPECT_GT(seconds, 0.01) << name;
+    EXPECT_LT(seconds, 0.2) << name;
+    int peak = 0;
+    double energy = 0;
+    for (short s : d.samples) {
+      peak = std::max(peak, std::abs(static_cast<int>(s)));
+      energy += static_cast<double>(s) * s;
+    }
+    EXPECT_GT(peak, 32767 / 3) << name;
+    EXPECT_GT(std::sqrt(energy / d.samples.size()), 1000.0) << name;
+    // Starts and ends near silence, so that playing it does not crack.
+    EXPECT_LT(std::abs(d.samples.front()), 2000) << name;
+    EXPECT_LT(std::abs(d.samples.back()), 2000) << name;
+  }
+}
+
+TEST(Sound, TheLayerDecodesBothFiles) {
+  EXPECT_NE(platform::soundNamed("click.aif"), nullptr);
+  EXPECT_NE(platform::soundNamed("sysbeep.aif"), nullptr);
+}
+
+TEST(Sound, PlayingWritesNothingAndReturnsAtOnce) {
+  test::OutputCapture out;
+  playsysbeep();  // before any other sound use
+  for (int i = 0; i < 12; ++i) playclick();
+  playsysbeep();
+  EXPECT_TRUE(out.lines().empty());
+  test::pump(300);  // let the playback threads drain
+}
+
+TEST(Sound, MissingFilesFallBackToTheBeep) {
+  const fs::path bundle = fs::temp_directory_path() / ("kolvane-sound-test-" + std::to_string(::getpid()));
+  fs::create_directories(bundle / "Contents" / "Resources");
+  platform::setBundlePath(bundle.string());
+  ASSERT_EQ(platform::soundNamed("click.aif"), nullptr);
+  test::OutputCapture out;
+  for (int i = 0; i < 12; ++i) playclick();
+  playsysbeep();
+  // The lookup is not tried again once it failed, even when the file appears later.
+  fs::copy_file(fs::path(KOLVANE_TEST_BUNDLE) / "Contents/Resources/click.aif", bundle / "Contents/Resources/click.aif");
+  playclick();
+  EXPECT_TRUE(out.lines().empty());
+  platform::setBundlePath(KOLVANE_TEST_BUNDLE);
+  fs::remove_all(bundle);
+}
+
+TEST(SoundConcurrency, FirstRequestsFromSeveralThreadsAtOnce) {
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 6; ++t)
+    threads.emplace_back([t] {
+      for (int i = 0; i < 20; ++i) (t % 2 == 0) ? playclick() : playsysbeep();
+    });
+  for (auto& t : threads) t.join();
+  test::pump(300);
+  SUCCEED();
+}
+}  // namespace
