@@ -1,13 +1,55 @@
-// The graphic views' logic: drawing the window's picture, key release, modifiers, mouse release.
+// The graphic views' logic: what they draw, and what their key and mouse releases change.
+// View 0 lowers its window's VerticalBlank while it takes the picture, which the refresh
+// process waits for.
 #include "app/delegate.h"
+#include "events/keyboard.h"
+#include "events/mouse.h"
+#include "platform/runtime_lock.h"
+#include "video/image.h"
+#include "video/memory.h"
+
+namespace {
+void setVerticalBlank(int n, bool value) {
+  if (n != 0) return;
+  t_RuntimeGuard guard;
+  if (!t_Windows.empty()) t_Windows[0].VerticalBlank = value;
+}
+
+t_ImageRef takePicture(int n) {
+  setVerticalBlank(n, false);
+  t_ImageRef picture = t_WindowImage(static_cast<uint8_t>(n));
+  setVerticalBlank(n, true);
+  return picture;
+}
+}  // namespace
 
 bool viewAcceptsFirstResponder(int) { return true; }
-void viewKeyUp(int) {}
-void viewFlagsChanged(const t_KeyInput&) {}
-void viewMouseUp(int) {}
-bool viewWantsUpdateLayer(int) { return false; }
-t_ImageRef viewUpdateLayer(int) { return nullptr; }
-t_ImageRef viewDrawRect(int, bool& superclassDraws) {
-  superclassDraws = true;
-  return nullptr;
+
+void viewKeyUp(int) { t_KeyPressed = false; }
+
+void viewFlagsChanged(const t_KeyInput& event) { t_ModifierEventHandler(event); }
+
+// Releasing either button ends every press.
+void viewMouseUp(int) {
+  t_MouseLeftPressed = false;
+  t_MouseRightPressed = false;
+}
+
+bool viewWantsUpdateLayer(int n) {
+  if (!t_MemoryReady || n < 0 || n > 7) return false;
+  t_RuntimeGuard guard;
+  if (static_cast<size_t>(n) >= t_Windows.size()) return false;
+  const t_Window& w = t_Windows[n];
+  return w.Initialized && w.QuickUpdate;
+}
+
+t_ImageRef viewUpdateLayer(int n) {
+  if (!t_MemoryReady || n < 0 || n > 7) return nullptr;
+  return takePicture(n);
+}
+
+t_ImageRef viewDrawRect(int n, bool& superclassDraws) {
+  superclassDraws = !t_MemoryReady;
+  if (superclassDraws || n < 0 || n > 7) return nullptr;
+  return takePicture(n);
 }
