@@ -1,0 +1,98 @@
+// The interface description: eight graphic windows with their views, the pasteboard, virtual
+// printer and system console windows, the main and preferences windows; all hidden at launch.
+#include <QFontDatabase>
+
+#include "app/delegate.h"
+#include "platform/qt/native.h"
+
+namespace platform::qt {
+NativeWindow* g_windows[13] = {};
+
+namespace {
+// Frames of the windows at launch, in Qt's coordinates; heights without the menu bar.
+constexpr int kGraphicWidth = 640, kGraphicHeight = 400;
+constexpr int kPasteboardWidth = 520, kPasteboardHeight = 320;
+constexpr int kTextWidth = 640, kTextHeight = 420;
+
+NativeWindow* makeWindow(int number, const char* title, int x, int y, int width, int height, bool fixed) {
+  auto* window = new NativeWindow(number, QString::fromUtf8(title), fixed);
+  int h = height + menuBarHeight();
+  window->setGeometry(x, y, width, h);
+  if (fixed) window->setFixedSize(width, h);
+  window->layoutParts();
+  g_windows[number] = window;
+  return window;
+}
+
+QString rulerText() {
+  QString text;
+  for (int column = 1; column <= 240; ++column)
+    text += column % 10 == 0 ? QString::number(column / 10 % 10) : QString(column % 5 == 0 ? "+" : ".");
+  return text;
+}
+
+NativeTextView* makeTextView(NativeWindow* window, bool readOnly) {
+  auto* view = new NativeTextView(window->content);
+  view->setReadOnly(readOnly);
+  view->setLineWrapMode(QPlainTextEdit::NoWrap);
+  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  font.setPointSizeF(12);
+  view->setFont(font);
+  return view;
+}
+
+// Printer and console: 20 points of margin left, right and below, 35 free under the menu bar,
+// where the ruler sits.
+void makeTextWindow(int number, const char* title, int x, int y, NativeScrollView*& scroll,
+                    NativeTextView*& text, NativeTextField*& ruler) {
+  NativeWindow* window = makeWindow(number, title, x, y, kTextWidth, kTextHeight, false);
+  int w = window->width(), h = window->height(), t = menuBarHeight();
+  text = makeTextView(window, true);
+  scroll = text;
+  placeInContent(text, {20, 20, double(w - 40), double(h - 40 - t - 15)});
+  ruler = new NativeTextField(window->content);
+  ruler->setReadOnly(true);
+  ruler->setFocusPolicy(Qt::NoFocus);
+  ruler->setFont(text->font());
+  ruler->setText(rulerText());
+  ruler->setCursorPosition(0);
+  placeInContent(ruler, {20, double(h - t - 8 - 19), double(w - 40 - 8), 19});
+}
+}  // namespace
+
+void buildInterface() {
+  if (g_windows[0]) return;
+  buildMenus();
+  AppDelegate& outlets = t_AppDelegate();
+  NativeView** views[8] = {&outlets.t_View00, &outlets.t_View01, &outlets.t_View02, &outlets.t_View03,
+                           &outlets.t_View04, &outlets.t_View05, &outlets.t_View06, &outlets.t_View07};
+  for (int n = 0; n < 8; ++n) {
+    QByteArray title = "Grafikfenster " + QByteArray::number(n);
+    NativeWindow* window =
+        makeWindow(n, title.constData(), 40 + 30 * n, 40 + 30 * n, kGraphicWidth, kGraphicHeight, true);
+    window->view = new NativeView(n, window);
+    placeInContent(window->view, {0, 0, double(kGraphicWidth), double(kGraphicHeight)});
+    *views[n] = window->view;
+  }
+
+  // The pasteboard text fills its window with 10 points of margin on every side.
+  NativeWindow* pasteboard =
+      makeWindow(8, "Zwischenablage", 120, 120, kPasteboardWidth, kPasteboardHeight, false);
+  NativeTextView* pasteText = makeTextView(pasteboard, false);
+  placeInContent(pasteText, {10, 10, double(pasteboard->width() - 20),
+                             double(pasteboard->height() - 20 - menuBarHeight())});
+  outlets.PasteboardWindow = pasteboard;
+  outlets.PasteboardScrollView = pasteText;
+  outlets.PasteboardTextView = pasteText;
+
+  makeTextWindow(9, "Virtueller Drucker", 160, 100, outlets.VirtualPrinterScrollView,
+                 outlets.VirtualPrinterTextView, outlets.VirtualPrinterRuler);
+  outlets.VirtualPrinterWindow = g_windows[9];
+  makeTextWindow(10, "Systemkonsole", 200, 140, outlets.SystemConsoleScrollView, outlets.SystemConsoleTextView,
+                 outlets.SystemConsoleRuler);
+  outlets.SystemConsoleWindow = g_windows[10];
+
+  outlets.PreferencesWindow = makeWindow(11, "Einstellungen", 260, 180, 420, 240, false);
+  outlets.MainWindow = makeWindow(12, "Kolvane", 220, 160, 480, 200, false);
+}
+}  // namespace platform::qt

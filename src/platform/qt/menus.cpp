@@ -1,0 +1,178 @@
+// The one menu model: German menus whose QMenu objects sit in every window's menu bar, so a
+// change to a menu shows in every bar. Every item but Beenden reports to MenuHandler.
+#include <QAction>
+#include <QKeySequence>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/delegate.h"
+#include "platform/menus.h"
+#include "platform/qt/keys.h"
+#include "platform/qt/native.h"
+
+namespace platform::qt {
+std::vector<NativeMenu*> g_menus;
+
+namespace {
+int g_menuBarHeight = 0;
+QAction* g_quitAction = nullptr;
+
+struct ItemSpec {
+  const char* title;  // nullptr: a separator
+  int tag;
+  QKeySequence shortcut;
+};
+
+QAction* addItem(NativeMenu* menu, const ItemSpec& spec) {
+  if (!spec.title) return menu->addSeparator();
+  QAction* action = menu->addAction(QString::fromUtf8(spec.title));
+  action->setData(spec.tag);
+  if (!spec.shortcut.isEmpty()) action->setShortcut(spec.shortcut);
+  return action;
+}
+
+NativeMenu* addMenu(const char* title, const std::vector<ItemSpec>& items) {
+  auto* menu = new NativeMenu(QString::fromUtf8(title));
+  for (const ItemSpec& item : items) addItem(menu, item);
+  g_menus.push_back(menu);
+  return menu;
+}
+
+QKeySequence ctrlShift(Qt::Key key) { return QKeySequence(Qt::CTRL | Qt::SHIFT | key); }
+
+// The key's character in lower case and its modifiers in the runtime's bits.
+void keyEquivalent(const QAction* action, std::string& key, uint64_t& mask) {
+  key.clear();
+  mask = 0;
+  QKeySequence sequence = action->shortcut();
+  if (sequence.isEmpty()) return;
+  QKeyCombination combination = sequence[0];
+  Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
+  int code = combination.key();
+  if (code >= 0x20 && code < 0x110000) {
+    char32_t c = static_cast<char32_t>(code);
+    key = QString::fromUcs4(&c, 1).toLower().toStdString();
+  }
+  if (modifiers & Qt::ShiftModifier) mask |= kShiftBit;
+  if (modifiers & Qt::ControlModifier) mask |= kControlBit;
+  if (modifiers & Qt::AltModifier) mask |= kAltBit;
+  if (modifiers & Qt::MetaModifier) mask |= kMetaBit;
+}
+
+// Quitting ends the process at once: a program thread that waits cannot hold up the exit.
+void quit() {
+  applicationWillTerminate();
+  std::fflush(stdout);
+  std::_Exit(0);
+}
+
+void itemChosen(NativeMenu* menu, QAction* action) {
+  if (action == g_quitAction) {
+    quit();
+    return;
+  }
+  t_MenuItemInfo info;
+  info.HasMenu = true;
+  info.MenuTitle = plainTitle(menu->title());
+  info.ItemTitle = plainTitle(action->text());
+  keyEquivalent(action, info.KeyEquivalent, info.KeyEquivalentModifierMask);
+  info.Tag = action->data().toLongLong();
+  MenuHandler(info);
+}
+}  // namespace
+
+std::string plainTitle(const QString& title) {
+  QString plain;
+  for (qsizetype i = 0; i < title.size(); ++i) {
+    if (title[i] == QLatin1Char('&')) {
+      if (i + 1 < title.size() && title[i + 1] == QLatin1Char('&')) plain += QLatin1Char('&'), ++i;
+      continue;
+    }
+    plain += title[i];
+  }
+  return plain.toStdString();
+}
+
+void buildMenus() {
+  if (!g_menus.empty()) return;
+  NativeMenu* file = addMenu("Datei", {
+                                          {"Fenster ausblenden", 201, ctrlShift(Qt::Key_W)},
+                                          {"Alle Fenster ausblenden", 200, {}},
+                                          {nullptr, 0, {}},
+                                          {"Beenden", 0, QKeySequence(Qt::CTRL | Qt::Key_Q)},
+                                      });
+  g_quitAction = file->actions().back();
+  addMenu("Bearbeiten", {
+                            {"Bild kopieren", 110, ctrlShift(Qt::Key_P)},
+                            {"Text kopieren", 111, ctrlShift(Qt::Key_C)},
+                            {"Fensteraktion", 113, ctrlShift(Qt::Key_A)},
+                        });
+  std::vector<ItemSpec> windows;
+  static std::vector<QByteArray> titles;  // the item texts must outlive the specs
+  for (int n = 0; n < 8; ++n) {
+    titles.push_back("Grafikfenster " + QByteArray::number(n) + " zeigen");
+    titles.push_back("Grafikfenster " + QByteArray::number(n) + " ausblenden");
+  }
+  for (int n = 0; n < 8; ++n) {
+    windows.push_back({titles[2 * n].constData(), 213 + 2 * n, ctrlShift(Qt::Key(Qt::Key_0 + n))});
+    windows.push_back({titles[2 * n + 1].constData(), 214 + 2 * n, {}});
+  }
+  windows.insert(windows.end(), {
+                                    {nullptr, 0, {}},
+                                    {"Zwischenablage zeigen", 211, {}},
+                                    {"Zwischenablage ausblenden", 212, {}},
+                                    {nullptr, 0, {}},
+                                    {"Virtueller Drucker zeigen", 209, {}},
+                                    {"Virtueller Drucker ausblenden", 210, {}},
+                                    {"Drucker leeren", 112, {}},
+                                    {nullptr, 0, {}},
+                                    {"Systemkonsole zeigen", 229, {}},
+                                    {"Systemkonsole ausblenden", 230, {}},
+                                    {"Konsole leeren", 114, {}},
+                                    {nullptr, 0, {}},
+                                    {"Hauptfenster zeigen", 205, {}},
+                                    {"Hauptfenster ausblenden", 206, {}},
+                                    {"Einstellungen zeigen", 207, {}},
+                                    {"Einstellungen ausblenden", 208, {}},
+                                });
+  addMenu("Fenster", windows);
+  for (NativeMenu* menu : g_menus)
+    QObject::connect(menu, &QMenu::triggered, menu, [menu](QAction* action) { itemChosen(menu, action); });
+}
+
+QMenuBar* makeMenuBar(QWidget* window) {
+  auto* bar = new QMenuBar(window);
+  bar->setNativeMenuBar(false);
+  for (NativeMenu* menu : g_menus) bar->addMenu(menu);
+  if (g_menuBarHeight == 0) g_menuBarHeight = bar->sizeHint().height();
+  return bar;
+}
+
+int menuBarHeight() { return g_menuBarHeight; }
+}  // namespace platform::qt
+
+using namespace platform::qt;
+
+namespace platform {
+NativeMenu* menuWithTitle(const std::string& title) {
+  for (NativeMenu* menu : g_menus)
+    if (plainTitle(menu->title()) == title) return menu;
+  return nullptr;
+}
+
+int64_t menuItemCount(NativeMenu* menu) { return menu ? menu->actions().size() : 0; }
+
+std::string menuItemTitleAt(NativeMenu* menu, int64_t index) {
+  if (!menu || index < 0 || index >= menu->actions().size()) return {};
+  QAction* action = menu->actions()[index];
+  return action->isSeparator() ? std::string() : plainTitle(action->text());
+}
+
+void menuRemoveItemAt(NativeMenu* menu, int64_t index) {
+  if (!menu || index < 0 || index >= menu->actions().size()) return;
+  QAction* action = menu->actions()[index];
+  menu->removeAction(action);
+  if (action == g_quitAction) g_quitAction = nullptr;
+  delete action;
+}
+}  // namespace platform

@@ -1,0 +1,77 @@
+// Open and save dialogs: Qt's own file dialog (never a native one), run modally, German labels.
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QStringList>
+
+#include "platform/panels.h"
+
+namespace {
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+QStringList patternsOf(const std::vector<std::string>& types) {
+  QStringList patterns;
+  for (const std::string& type : types)
+    if (!type.empty()) patterns << QStringLiteral("*.") + q(type);
+  return patterns;
+}
+
+void prepare(QFileDialog& dialog, const std::string& title, const std::string& message) {
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setWindowModality(Qt::ApplicationModal);
+  dialog.setWindowTitle(q(title));
+  dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Suchen in:"));
+  dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Dateiname:"));
+  dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Dateityp:"));
+  dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
+  if (!message.empty()) {
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+      grid->addWidget(new QLabel(q(message), &dialog), grid->rowCount(), 0, 1, grid->columnCount());
+  }
+}
+
+std::string absolute(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()).toStdString(); }
+}  // namespace
+
+namespace platform {
+std::optional<std::vector<std::string>> runOpenPanel(const OpenPanelOptions& options) {
+  QFileDialog dialog;
+  prepare(dialog, options.title, options.message);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  if (options.folders && !options.files) {
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+  } else {
+    dialog.setFileMode(options.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+  }
+  QStringList patterns = patternsOf(options.fileTypes);
+  if (!patterns.isEmpty()) dialog.setNameFilter(QStringLiteral("Dateien (") + patterns.join(' ') + ')');
+  dialog.setLabelText(QFileDialog::Accept, q(options.prompt));
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  std::vector<std::string> paths;
+  for (const QString& file : dialog.selectedFiles()) paths.push_back(absolute(file));
+  return paths;
+}
+
+std::optional<std::string> runSavePanel(const SavePanelOptions& options) {
+  QFileDialog dialog;
+  prepare(dialog, options.title, options.message);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  QStringList patterns = patternsOf(options.fileTypes);
+  // Other types stay allowed; a name without a type gets the first one.
+  if (!patterns.isEmpty()) {
+    dialog.setNameFilters({QStringLiteral("Dateien (") + patterns.join(' ') + ')', QStringLiteral("Alle Dateien (*)")});
+    dialog.setDefaultSuffix(patterns.front().mid(2));
+  }
+  dialog.setLabelText(QFileDialog::Accept, q(options.prompt));
+  if (!options.nameFieldLabel.empty()) dialog.setLabelText(QFileDialog::FileName, q(options.nameFieldLabel));
+  // Before exec: a shown, focused name field ignores selectFile.
+  if (!options.fileName.empty()) dialog.selectFile(q(options.fileName));
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  QStringList files = dialog.selectedFiles();
+  if (files.isEmpty()) return std::nullopt;
+  return absolute(files.front());
+}
+}  // namespace platform

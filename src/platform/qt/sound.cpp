@@ -1,0 +1,96 @@
+// Sounds: a file from the resources decoded once with libsndfile, played on a PulseAudio stream
+// from a thread of its own; no server means silence. The system beep is Qt's.
+#include "platform/sound.h"
+
+#include <pulse/error.h>
+#include <pulse/simple.h>
+#include <sndfile.h>
+
+#include <QApplication>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/bundle.h"
+#include "platform/main_queue.h"
+#include "platform/threads.h"
+
+struct NativeSound {
+  std::vector<int16_t> samples;  // interleaved
+  int rate = 0;
+  int channels = 0;
+  std::atomic<bool> playing{false};
+};
+
+namespace {
+std::mutex g_mutex;
+std::map<std::string, std::unique_ptr<NativeSound>> g_sounds;
+
+std::unique_ptr<NativeSound> decode(const std::string& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (!file) return nullptr;
+  auto sound = std::make_unique<NativeSound>();
+  sound->rate = info.samplerate;
+  sound->channels = info.channels;
+  if (info.frames > 0 && info.channels > 0) {
+    sound->samples.resize(static_cast<std::size_t>(info.frames) * info.channels);
+    sf_count_t got = sf_readf_short(file, sound->samples.data(), info.frames);
+    sound->samples.resize(static_cast<std::size_t>(got < 0 ? 0 : got) * info.channels);
+  }
+  sf_close(file);
+  if (sound->rate <= 0 || sound->channels <= 0 || sound->channels > static_cast<int>(PA_CHANNELS_MAX)) return nullptr;
+  return sound;
+}
+
+// Runs on its own thread (not a runtime thread: it takes no thread number).
+void play(NativeSound* sound) {
+  pa_sample_spec spec{};
+  spec.format = PA_SAMPLE_S16NE;
+  spec.rate = static_cast<uint32_t>(sound->rate);
+  spec.channels = static_cast<uint8_t>(sound->channels);
+  // A short target length keeps the sound prompt and lets drain end soon after the last sample.
+  pa_buffer_attr attr;
+  attr.maxlength = static_cast<uint32_t>(-1);
+  attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(50000, &spec));
+  attr.prebuf = static_cast<uint32_t>(-1);
+  attr.minreq = static_cast<uint32_t>(-1);
+  attr.fragsize = static_cast<uint32_t>(-1);
+  int error = 0;
+  pa_simple* stream =
+      pa_simple_new(nullptr, "Kolvane", PA_STREAM_PLAYBACK, nullptr, "Klang", &spec, nullptr, &attr, &error);
+  if (stream) {
+    if (!sound->samples.empty() &&
+        pa_simple_write(stream, sound->samples.data(), sound->samples.size() * sizeof(int16_t), &error) == 0)
+      pa_simple_drain(stream, &error);
+    pa_simple_free(stream);
+  }
+  sound->playing.store(false);
+}
+}  // namespace
+
+namespace platform {
+NativeSound* soundNamed(const std::string& fileName) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  auto it = g_sounds.find(fileName);
+  if (it == g_sounds.end()) it = g_sounds.emplace(fileName, decode(resourcePath(fileName))).first;
+  return it->second.get();
+}
+
+bool soundIsPlaying(NativeSound* sound) { return sound && sound->playing.load(); }
+
+void soundPlay(NativeSound* sound) {
+  if (!sound || sound->playing.exchange(true)) return;
+  std::thread(play, sound).detach();
+}
+
+void beep() {
+  if (isMainThread())
+    QApplication::beep();
+  else
+    runOnMain([] { QApplication::beep(); }, false);
+}
+}  // namespace platform

@@ -1,0 +1,92 @@
+// The graphic views: the runtime's picture scaled to the view without smoothing; keys and
+// clicks handed to the runtime with the view's window number.
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "app/delegate.h"
+#include "platform/qt/keys.h"
+#include "platform/qt/native.h"
+#include "platform/windows.h"
+
+using namespace platform::qt;
+
+NativeView::NativeView(int n, NativeWindow* window) : QWidget(window->content), n(n), window(window) {
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void NativeView::paintEvent(QPaintEvent*) {
+  bool superclassDraws = false;
+  t_ImageRef image = viewWantsUpdateLayer(n) ? viewUpdateLayer(n) : viewDrawRect(n, superclassDraws);
+  if (superclassDraws || !image || image->Width <= 0 || image->Height <= 0) return;
+  if (image->Pixels.size() < static_cast<std::size_t>(image->Width * image->Height)) return;
+  // Wraps the runtime's buffer; image keeps it alive until the painting is done.
+  QImage picture(reinterpret_cast<const uchar*>(image->Pixels.data()), static_cast<int>(image->Width),
+                 static_cast<int>(image->Height), static_cast<qsizetype>(image->Width * 4), QImage::Format_RGB32);
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter.drawImage(rect(), picture);
+}
+
+void NativeView::keyPressEvent(QKeyEvent* event) {
+  event->accept();
+  if (isModifierKey(event->key())) {
+    viewFlagsChanged(translateKeyEvent(*event));
+    return;
+  }
+  viewKeyDown(static_cast<uint8_t>(n), translateKeyEvent(*event));
+}
+
+void NativeView::keyReleaseEvent(QKeyEvent* event) {
+  if (isModifierKey(event->key())) {
+    event->accept();
+    viewFlagsChanged(translateKeyEvent(*event));
+    return;
+  }
+  QWidget::keyReleaseEvent(event);
+  if (!event->isAutoRepeat()) viewKeyUp(n);
+}
+
+void NativeView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton) {
+    QWidget::mousePressEvent(event);
+    return;
+  }
+  event->accept();
+  // locationInWindow: in the content area below the menu bar, origin bottom-left, y up.
+  QPointF inContent = mapTo(window->content, event->position());
+  t_MouseInput mouse;
+  mouse.X = inContent.x();
+  mouse.Y = window->content->height() - inContent.y();
+  mouse.ModifierFlags = modifierBits(event->modifiers(), false);
+  mouse.PressedButtons = static_cast<uint64_t>(event->buttons().toInt());
+  viewMouseDown(static_cast<uint8_t>(n), mouse, event->button() == Qt::RightButton);
+}
+
+void NativeView::mouseReleaseEvent(QMouseEvent* event) {
+  QWidget::mouseReleaseEvent(event);
+  viewMouseUp(n);
+}
+
+// Tab belongs to the program, not to focus handling.
+bool NativeView::focusNextPrevChild(bool) { return false; }
+
+namespace platform {
+NativeWindow* windowOfView(NativeView* view) { return view ? view->window : nullptr; }
+
+Rect viewFrame(NativeView* view) { return view ? frameInContent(view) : Rect{}; }
+
+void setViewFrame(NativeView* view, Rect frame) {
+  if (view) placeInContent(view, frame);
+}
+
+void setViewNeedsDisplay(NativeView* view) {
+  if (view) view->update();
+}
+
+void displayView(NativeView* view) {
+  if (view) view->repaint();
+}
+}  // namespace platform
