@@ -1,0 +1,73 @@
+// The game's speed: frames at delay 0 on a program thread while the main thread draws the
+// window, and the full playfield drawing.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+
+#include "app/placement.h"
+#include "game/demo.h"
+#include "platform/application.h"
+#include "platform/threads.h"
+#include "text/font.h"
+#include "text/glyphs.h"
+#include "text/print.h"
+#include "video/initwindow.h"
+#include "video/memory.h"
+
+namespace {
+constexpr int kFramesPerBatch = 2000;
+
+// Window 0 as the game sets it up, shown, with the refresh process running.
+void setUpGameWindow() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  t_InitWindow(0, 24, 80, 25, 16, "MenloBold 16x32.font");
+  t_WindowCenter(0);
+  t_WindowFront(0);
+  t_Header(0, "Kolvane", "© 2026 Die Kolvane-Entwickler");
+  t_WindowFont(0, t_LoadFontResource("MenloRegular 16x32.font"));
+  t_TextLine(0);
+  Delay = 0;
+  DemoStartRun();
+}
+
+// Runs frames; a finished run, or a ball stuck behind the paddle, starts a new one.
+void runFrames(int count) {
+  for (int i = 0; i < count; ++i) {
+    if (DemoFrame() || NewX < 0) {
+      Finished = false;
+      DemoStartRun();
+    }
+  }
+}
+
+void BM_GameFrame(benchmark::State& state) {
+  setUpGameWindow();
+  int64_t frames = 0;
+  for (auto _ : state) {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    auto start = std::chrono::steady_clock::now();
+    platform::startThread([done] {
+      runFrames(kFramesPerBatch);
+      done->store(true);
+    }, 8 << 20);
+    // The main thread draws the pictures that the refresh process asks for meanwhile.
+    while (!done->load()) platform::processEvents(1);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    frames += kFramesPerBatch;
+  }
+  state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_GameFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_DrawPlayfield(benchmark::State& state) {
+  setUpGameWindow();
+  for (auto _ : state) DrawPlayfield();
+  state.counters["playfields_per_second"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DrawPlayfield)->UseRealTime()->Unit(benchmark::kMicrosecond);
+}  // namespace
