@@ -1,7 +1,107 @@
 // Low-resolution block graphics in the colour plane, and quarter blocks in the character plane.
 #include "video/lowres.h"
 
-void t_Color(uint8_t, int64_t) {}
-void t_Plot(uint8_t, int64_t, int64_t) {}
-int64_t t_Scrn(uint8_t, int64_t, int64_t) { return -1; }
-void t_PlotHalfSize(uint8_t, int64_t, int64_t, bool) {}
+#include <string>
+
+#include "platform/runtime_lock.h"
+#include "text/glyphs.h"
+#include "tools/convert.h"
+#include "tools/log.h"
+#include "video/memory.h"
+
+namespace {
+int64_t nibble(int64_t colour) { return ((colour % 16) + 16) % 16; }
+
+// One block of the block screen: a nibble of its cell's colour byte, the cell redrawn as a half block.
+void plotBlock(uint8_t window, int64_t bx, int64_t by) {
+  const t_Window& w = t_Windows[window];
+  if (bx < 0 || by < 0 || bx >= w.TextWidth || by >= 2 * w.TextHeight) return;
+  const int64_t address = t_ColorPlaneStart(w) + (by / 2) * w.TextWidth + bx;
+  const uint8_t B = t_Memory[static_cast<std::size_t>(address)];
+  const uint8_t ink = w.TextColor >> 4;
+  const uint8_t byte = by % 2 == 0 ? static_cast<uint8_t>(ink * 16 + (B & 15)) : static_cast<uint8_t>((B & 0xF0) + ink);
+  t_PrintSymbol(window, 3, byte, bx + 1, by / 2 + 1);
+}
+
+uint8_t quarterBit(int64_t q) { return static_cast<uint8_t>(8 >> q); }
+}  // namespace
+
+void t_Color(uint8_t window, int64_t colour) {
+  t_RuntimeGuard guard;
+  if (!t_CheckGraphicWindow("t_Color", window)) return;
+  t_Window& w = t_Windows[window];
+  w.TextColor = static_cast<uint8_t>(colour * 16 + w.TextColor % 16);
+  w.RGBColor = t_PaletteColor(nibble(colour));
+}
+
+void t_Plot(uint8_t window, int64_t x, int64_t y) {
+  t_RuntimeGuard guard;
+  if (!t_CheckTextWindow("t_Plot", window)) return;
+  const t_Window& w = t_Windows[window];
+  const int64_t ox = w.LoResOffsetX, oy = w.LoResOffsetY;
+  const int64_t X = x + ox, Y = y + oy;
+  switch (w.LoResMode) {
+    case 0: plotBlock(window, X, Y); break;
+    case 1:
+      plotBlock(window, ox + 2 * x, Y);
+      plotBlock(window, ox + 2 * x + 1, Y);
+      break;
+    case 2:
+      plotBlock(window, ox + 2 * x, oy + 2 * y);
+      plotBlock(window, ox + 2 * x + 1, oy + 2 * y);
+      plotBlock(window, ox + 2 * x, oy + 2 * y + 1);
+      plotBlock(window, ox + 2 * x + 1, oy + 2 * y + 1);
+      break;
+    case 3: t_PlotHalfSize(window, X, Y, true); break;
+    default: t_WriteLine("t_Plot: Illegal graphic mode."); break;
+  }
+}
+
+int64_t t_Scrn(uint8_t window, int64_t x, int64_t y) {
+  t_RuntimeGuard guard;
+  if (!t_CheckTextWindow("t_Scrn", window)) return -1;
+  const t_Window& w = t_Windows[window];
+  int64_t bx = 0, by = 0;
+  switch (w.LoResMode) {
+    case 0:
+      bx = x + w.LoResOffsetX;
+      by = y + w.LoResOffsetY;
+      break;
+    case 1:
+      bx = w.LoResOffsetX + 2 * x;
+      by = w.LoResOffsetY + y;
+      break;
+    case 2:
+      bx = w.LoResOffsetX + 2 * x;
+      by = w.LoResOffsetY + 2 * y;
+      break;
+    default: return -1;
+  }
+  if (bx < 0 || by < 0 || bx > w.TextWidth - 1 || by > 2 * w.TextHeight - 1) return -1;
+  const uint8_t B = t_Memory[static_cast<std::size_t>(t_ColorPlaneStart(w) + (by / 2) * w.TextWidth + bx)];
+  return by % 2 == 0 ? B / 16 : B % 16;
+}
+
+void t_PlotHalfSize(uint8_t window, int64_t x, int64_t y, bool set) {
+  t_RuntimeGuard guard;
+  if (!t_CheckTextWindow("t_PlotHalfSize", window)) return;
+  const t_Window& w = t_Windows[window];
+  if (x < 0 || y < 0 || x >= 2 * w.TextWidth || y >= 2 * w.TextHeight) return;
+  const int64_t cx = x / 2, cy = y / 2;
+  const int64_t q = (x % 2) + 2 * (y % 2);
+  const uint8_t K = t_Memory[static_cast<std::size_t>(w.TextMemoryStart + cy * w.TextWidth + cx)];
+  t_WriteLine("t_PlotHalfSize: PixelByte = " + hex2(K) + ", x = " + std::to_string(x) + ", y = " + std::to_string(y) +
+              ", Plot position " + std::to_string(q));
+  const uint8_t bit = quarterBit(q);
+  uint8_t code = K;
+  if (set) {
+    if (K == 32)
+      code = 15 ^ bit;
+    else if (K <= 14)
+      code = 15 ^ ((15 ^ K) | bit);
+  } else if (K <= 14) {
+    const uint8_t m = (15 ^ K) & static_cast<uint8_t>(~bit);
+    code = m == 0 ? 32 : 15 ^ m;
+  }
+  t_PrintSymbol(window, code, w.TextColor, cx + 1, cy + 1);
+}

@@ -1,6 +1,17 @@
 // The video memory, the window table, the palette and the one-time start of the runtime.
 #include "video/memory.h"
 
+#include <cstring>
+
+#include "app/lookups.h"
+#include "app/launch.h"
+#include "events/event.h"
+#include "events/menuitems.h"
+#include "platform/runtime_lock.h"
+#include "platform/threads.h"
+#include "tools/log.h"
+#include "tools/tables.h"
+
 std::vector<uint8_t> t_Memory;
 int64_t t_HighMemory = 0xFFFFFF;
 std::vector<t_Window> t_Windows;
@@ -12,10 +23,110 @@ const uint8_t t_PaletteRed[16] = {0, 255, 0, 255, 0, 84, 0, 0, 128, 255, 168, 25
 const uint8_t t_PaletteGreen[16] = {0, 0, 0, 0, 128, 84, 0, 128, 64, 128, 168, 128, 255, 255, 255, 255};
 const uint8_t t_PaletteBlue[16] = {0, 0, 128, 255, 0, 84, 255, 255, 0, 0, 168, 128, 0, 0, 255, 255};
 
-void t_InitMemory() {}
-void t_EnsureMemory() {}
-t_RGBColor t_PaletteColor(int64_t) { return {}; }
-void t_MoveMemory(int64_t, int64_t, int64_t) {}
-void t_AddMenuAction(int64_t) {}
-bool t_CheckGraphicWindow(const char*, uint8_t) { return false; }
-bool t_CheckTextWindow(const char*, uint8_t) { return false; }
+namespace {
+// Items the window system adds to the Edit and Window menus that the runtime has no use for.
+void removeMenuClutter() {
+  const char* const editItems[] = {"Special Characters\u2026", "Emoji & Symbols", "Emoji & Symbole",
+                                   "Start Dictation\u2026", "Diktat starten \u2026"};
+  for (const char* menu : {"Bearbeiten", "Edit"}) {
+    for (const char* item : editItems) {
+      const int64_t index = t_MenuItemIndex(menu, item);
+      if (index >= 0) t_MenuItemDelete(menu, index);
+    }
+  }
+  // A separator left at the end of the menu.
+  for (const char* menu : {"Bearbeiten", "Edit"})
+    if (t_MenuItemTitle(menu, 65535).empty()) t_MenuItemDelete(menu, 65535);
+
+  for (const char* item : {"Tile Window to Left of Screen", "Tile Window to Right of Screen", "Vollbildmodus"}) {
+    int64_t index = t_MenuItemIndex("Fenster", item);
+    if (index >= 0) {
+      t_WriteLine(std::string("*** Found Fenster Menu Item ") + item);
+      t_MenuItemDelete("Fenster", index);
+    }
+    index = t_MenuItemIndex("Window", item);
+    if (index >= 0) {
+      t_WriteLine(std::string("*** Found Window Menu Item ") + item);
+      t_MenuItemDelete("Window", index);
+    }
+  }
+}
+}  // namespace
+
+void t_InitMemory() {
+  // Test and set in one step: a second caller never starts the work twice.
+  if (t_MemoryInitStarted.exchange(true)) return;
+  t_WriteLine("t_InitMemory: Start.");
+  if (t_ThreadNumber() == 2) platform::setThreadName("Main Program");
+  {
+    t_RuntimeGuard guard;
+    t_HighMemory = 0xFFFFFF;
+    t_Memory.assign(static_cast<std::size_t>(t_MemorySize), 255);
+    t_Windows.assign(8, t_Window{});
+    for (int64_t tag = 200; tag <= 231; ++tag) t_AddMenuAction(tag);
+    for (int64_t tag = 110; tag <= 114; ++tag) t_AddMenuAction(tag);
+  }
+  removeMenuClutter();
+  t_OnMainThread([] { t_SetUpPasteboardTextView(); }, true);
+  t_MemoryReady.store(true);
+  t_WriteLine("t_InitMemory: End.");
+}
+
+void t_EnsureMemory() {
+  if (!t_MemoryInitStarted.load()) {
+    t_InitMemory();
+    return;
+  }
+  // Another thread is still creating the memory.
+  while (!t_MemoryReady.load()) platform::sleepFor(0, 10000000);
+}
+
+t_RGBColor t_PaletteColor(int64_t index) {
+  if (index < 0 || index > 15) return t_RGBColor{};
+  return t_RGBColor{255, t_PaletteRed[index], t_PaletteGreen[index], t_PaletteBlue[index]};
+}
+
+void t_MoveMemory(int64_t source, int64_t destination, int64_t count) {
+  if (count < 1) return;
+  t_RuntimeGuard guard;
+  const int64_t size = static_cast<int64_t>(t_Memory.size());
+  // A range outside the memory is never touched.
+  if (source < 0 || destination < 0 || count > size || source > size - count || destination > size - count) return;
+  // memmove copies overlapping ranges as if from the safe end.
+  std::memmove(t_Memory.data() + destination, t_Memory.data() + source, static_cast<std::size_t>(count));
+}
+
+void t_AddMenuAction(int64_t tag) {
+  t_RuntimeGuard guard;
+  t_MenuAction action;
+  action.Tag = tag;
+  action.Action = tag;
+  t_MenuActions.push_back(action);
+}
+
+bool t_CheckGraphicWindow(const char* name, uint8_t window) {
+  if (window > 7) {
+    t_WriteLine(std::string(name) + ": Window is not a graphic window.");
+    return false;
+  }
+  t_RuntimeGuard guard;
+  if (!t_MemoryReady.load() || t_Windows.size() < 8 || !t_Windows[window].Initialized) {
+    t_WriteLine(std::string(name) + ": Window #" + std::to_string(window) + " not initialized.");
+    return false;
+  }
+  return true;
+}
+
+bool t_CheckTextWindow(const char* name, uint8_t window) {
+  if (window > 7) {
+    t_WriteLine(std::string(name) + ": Window is not a graphic window.");
+    return false;
+  }
+  t_RuntimeGuard guard;
+  if (!t_MemoryReady.load() || t_Windows.size() < 8 || !t_Windows[window].Initialized ||
+      t_Windows[window].TextMemoryStart < 0) {
+    t_WriteLine(std::string(name) + ": Window #" + std::to_string(window) + " not initialized.");
+    return false;
+  }
+  return true;
+}
