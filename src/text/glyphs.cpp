@@ -1,10 +1,391 @@
 // Glyph drawing into video memory at every bit depth, and the display state setters.
+// A glyph byte g blends ink over paper per channel; every depth gets exactly the bytes of that
+// formula, whichever path (scalar or the SSSE3 rows for 24 and 32 bits) draws them.
 #include "text/glyphs.h"
 
-void t_PrintSymbol(uint8_t, uint8_t, uint8_t, int64_t, int64_t) {}
-void t_WindowFont(uint8_t, const t_Font&) {}
-void t_RedirectOutput(uint8_t, int64_t) {}
-void t_DisplayMode(uint8_t, int64_t) {}
-void t_Normal(uint8_t) {}
-void t_Inverse(uint8_t) {}
-void t_Reverse(uint8_t) {}
+#include <atomic>
+#include <cstring>
+#include <string>
+
+#include "platform/runtime_lock.h"
+#include "tools/log.h"
+#include "video/memory.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define KOLVANE_X86 1
+#endif
+
+namespace {
+struct Rgb {
+  unsigned r, g, b;
+};
+
+Rgb paletteEntry(unsigned index) { return {t_PaletteRed[index], t_PaletteGreen[index], t_PaletteBlue[index]}; }
+
+inline unsigned blend(unsigned g, unsigned ink, unsigned paper) { return g * ink / 255 + (255 - g) * paper / 255; }
+
+// The 4-bit index of a colour: greys by their sum, every other colour by the nearest entry.
+uint8_t fourBitIndex(unsigned r, unsigned g, unsigned b) {
+  if (r == g && g == b) {
+    const unsigned sum = r + g + b;
+    if (sum < 192) return 0;
+    if (sum <= 383) return 5;
+    if (sum < 576) return 10;
+    return 15;
+  }
+  auto distance = [&](unsigned i) {
+    const int dr = int(t_PaletteRed[i]) - int(r), dg = int(t_PaletteGreen[i]) - int(g),
+              db = int(t_PaletteBlue[i]) - int(b);
+    return unsigned(dr * dr + dg * dg + db * db);
+  };
+  unsigned best = distance(0) < 65535 ? distance(0) : 65535;
+  uint8_t index = 0;
+  for (unsigned i = 1; i < 16; ++i) {
+    const unsigned d = distance(i);
+    if (d < best) {
+      best = d;
+      index = uint8_t(i);
+    }
+  }
+  return index;
+}
+
+// One cell to draw: everything is read from the record once, before the pixel loops.
+struct Cell {
+  uint8_t* memory;
+  int64_t memorySize;
+  int64_t low, high;  // the graphic block, clipped to the memory
+  int64_t base;       // MemoryStart
+  int64_t stride;
+  int64_t depth;
+  int64_t fw, fh;
+  const uint8_t* glyph;
+  int64_t available;  // glyph bytes that Data really holds
+  int64_t px0, py0;
+  Rgb ink, paper;
+  unsigned inkGrey, paperGrey;
+};
+
+int64_t rowStride(int64_t depth, int64_t width) {
+  switch (depth) {
+    case 1: return width / 8;
+    case 4: return width / 2;
+    case 8: return width;
+    case 16: return 2 * width;
+    case 24: return 3 * width;
+    case 32: return 4 * width;
+    default: return 0;
+  }
+}
+
+// Byte range [first, last] that pixels px .. px + n - 1 of one row occupy, relative to the row.
+void pixelBytes(int64_t depth, int64_t px, int64_t n, int64_t& first, int64_t& last) {
+  switch (depth) {
+    case 1: first = px / 8; last = (px + n - 1) / 8; break;
+    case 4: first = px / 2; last = (px + n - 1) / 2; break;
+    case 8: first = px; last = px + n - 1; break;
+    case 16: first = 2 * px; last = 2 * (px + n) - 1; break;
+    case 24: first = 3 * px; last = 3 * (px + n) - 1; break;
+    default: first = 4 * px; last = 4 * (px + n) - 1; break;
+  }
+}
+
+// The 4-bit index for each glyph grey, worked out once per character on first use.
+struct FourBitTable {
+  int16_t index[256];
+  FourBitTable() { std::memset(index, 0xFF, sizeof index); }
+  uint8_t get(unsigned g, const Rgb& ink, const Rgb& paper) {
+    if (index[g] < 0)
+      index[g] = fourBitIndex(blend(g, ink.r, paper.r), blend(g, ink.g, paper.g), blend(g, ink.b, paper.b));
+    return uint8_t(index[g]);
+  }
+};
+
+// One pixel at any depth; addr is the pixel's first byte (for 1 and 4 bits the byte holding it).
+inline void putPixel(const Cell& c, uint8_t* p, int64_t px, unsigned g, FourBitTable& four) {
+  switch (c.depth) {
+    case 1: {
+      const unsigned sum = blend(g, c.ink.r, c.paper.r) + blend(g, c.ink.g, c.paper.g) + blend(g, c.ink.b, c.paper.b);
+      const uint8_t bit = uint8_t(0x80u >> (px & 7));
+      *p = sum >= 384 ? uint8_t(*p | bit) : uint8_t(*p & ~bit);
+      break;
+    }
+    case 4: {
+      const uint8_t index = four.get(g, c.ink, c.paper);
+      *p = (px & 1) ? uint8_t((*p & 0xF0) | index) : uint8_t((*p & 0x0F) | (index << 4));
+      break;
+    }
+    case 8: p[0] = uint8_t(blend(g, c.inkGrey, c.paperGrey)); break;
+    case 16: p[1] = uint8_t(blend(g, c.inkGrey, c.paperGrey)); break;
+    case 24:
+      p[0] = uint8_t(blend(g, c.ink.r, c.paper.r));
+      p[1] = uint8_t(blend(g, c.ink.g, c.paper.g));
+      p[2] = uint8_t(blend(g, c.ink.b, c.paper.b));
+      break;
+    case 32:
+      p[1] = uint8_t(blend(g, c.ink.r, c.paper.r));
+      p[2] = uint8_t(blend(g, c.ink.g, c.paper.g));
+      p[3] = uint8_t(blend(g, c.ink.b, c.paper.b));
+      break;
+  }
+}
+
+inline int64_t pixelOffset(int64_t depth, int64_t px) {
+  switch (depth) {
+    case 1: return px / 8;
+    case 4: return px / 2;
+    case 8: return px;
+    case 16: return 2 * px;
+    case 24: return 3 * px;
+    default: return 4 * px;
+  }
+}
+
+#ifdef KOLVANE_X86
+// floor(x / 255) for every x up to 255 * 255: (x * 0x8081) >> 23.
+__attribute__((target("ssse3"))) inline __m128i div255(__m128i x) {
+  return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(short(0x8081))), 7);
+}
+
+// One channel of 16 pixels: g * ink / 255 + (255 - g) * paper / 255, as bytes.
+__attribute__((target("ssse3"))) inline __m128i blend16(__m128i gLo, __m128i gHi, __m128i invLo, __m128i invHi,
+                                                        unsigned ink, unsigned paper) {
+  const __m128i i = _mm_set1_epi16(short(ink)), q = _mm_set1_epi16(short(paper));
+  const __m128i lo = _mm_add_epi16(div255(_mm_mullo_epi16(gLo, i)), div255(_mm_mullo_epi16(invLo, q)));
+  const __m128i hi = _mm_add_epi16(div255(_mm_mullo_epi16(gHi, i)), div255(_mm_mullo_epi16(invHi, q)));
+  return _mm_packus_epi16(lo, hi);
+}
+
+// n pixels (a multiple of 16) of one row at 24 or 32 bits.
+__attribute__((target("ssse3"))) void rowVector(const Cell& c, const uint8_t* glyph, uint8_t* dst, int64_t n) {
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+  for (int64_t k = 0; k < n; k += 16) {
+    const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(glyph + k));
+    const __m128i gLo = _mm_unpacklo_epi8(g, zero), gHi = _mm_unpackhi_epi8(g, zero);
+    const __m128i invLo = _mm_sub_epi16(full, gLo), invHi = _mm_sub_epi16(full, gHi);
+    const __m128i r = blend16(gLo, gHi, invLo, invHi, c.ink.r, c.paper.r);
+    const __m128i gr = blend16(gLo, gHi, invLo, invHi, c.ink.g, c.paper.g);
+    const __m128i b = blend16(gLo, gHi, invLo, invHi, c.ink.b, c.paper.b);
+    if (c.depth == 24) {
+      // Planar red, green, blue to 48 interleaved bytes.
+      const char X = char(0x80);
+      uint8_t* out = dst + 3 * k;
+      const __m128i o0 = _mm_or_si128(
+          _mm_or_si128(_mm_shuffle_epi8(r, _mm_setr_epi8(0, X, X, 1, X, X, 2, X, X, 3, X, X, 4, X, X, 5)),
+                       _mm_shuffle_epi8(gr, _mm_setr_epi8(X, 0, X, X, 1, X, X, 2, X, X, 3, X, X, 4, X, X))),
+          _mm_shuffle_epi8(b, _mm_setr_epi8(X, X, 0, X, X, 1, X, X, 2, X, X, 3, X, X, 4, X)));
+      const __m128i o1 = _mm_or_si128(
+          _mm_or_si128(_mm_shuffle_epi8(r, _mm_setr_epi8(X, X, 6, X, X, 7, X, X, 8, X, X, 9, X, X, 10, X)),
+                       _mm_shuffle_epi8(gr, _mm_setr_epi8(5, X, X, 6, X, X, 7, X, X, 8, X, X, 9, X, X, 10))),
+          _mm_shuffle_epi8(b, _mm_setr_epi8(X, 5, X, X, 6, X, X, 7, X, X, 8, X, X, 9, X, X)));
+      const __m128i o2 = _mm_or_si128(
+          _mm_or_si128(_mm_shuffle_epi8(r, _mm_setr_epi8(X, 11, X, X, 12, X, X, 13, X, X, 14, X, X, 15, X, X)),
+                       _mm_shuffle_epi8(gr, _mm_setr_epi8(X, X, 11, X, X, 12, X, X, 13, X, X, 14, X, X, 15, X))),
+          _mm_shuffle_epi8(b, _mm_setr_epi8(10, X, X, 11, X, X, 12, X, X, 13, X, X, 14, X, X, 15)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), o0);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), o1);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32), o2);
+    } else {
+      // 32 bits: red, green, blue into bytes 1 to 3; byte 0 keeps what it held.
+      uint8_t* out = dst + 4 * k;
+      const __m128i rg0 = _mm_unpacklo_epi8(r, gr), rg1 = _mm_unpackhi_epi8(r, gr);
+      const __m128i b0 = _mm_unpacklo_epi8(b, zero), b1 = _mm_unpackhi_epi8(b, zero);
+      const __m128i keep = _mm_set1_epi32(0xFF);
+      const __m128i parts[4] = {_mm_unpacklo_epi16(rg0, b0), _mm_unpackhi_epi16(rg0, b0),
+                                _mm_unpacklo_epi16(rg1, b1), _mm_unpackhi_epi16(rg1, b1)};
+      for (int j = 0; j < 4; ++j) {
+        __m128i* at = reinterpret_cast<__m128i*>(out + 16 * j);
+        const __m128i old = _mm_and_si128(_mm_loadu_si128(at), keep);
+        _mm_storeu_si128(at, _mm_or_si128(old, _mm_slli_epi32(parts[j], 8)));
+      }
+    }
+  }
+}
+
+bool cpuHasSsse3() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("ssse3");
+}
+std::atomic<bool> g_vectorAllowed{cpuHasSsse3()};
+#else
+std::atomic<bool> g_vectorAllowed{false};
+#endif
+
+void drawCell(const Cell& c) {
+  FourBitTable four;
+  const bool vector = g_vectorAllowed.load(std::memory_order_relaxed) && (c.depth == 24 || c.depth == 32);
+  for (int64_t r = 0; r < c.fh; ++r) {
+    // Pixels of this row that the font's data really holds.
+    int64_t n = c.available - r * c.fw;
+    if (n <= 0) break;
+    if (n > c.fw) n = c.fw;
+    const uint8_t* glyph = c.glyph + r * c.fw;
+    const int64_t rowStart = c.base + (c.py0 + r) * c.stride;
+    int64_t first, last;
+    pixelBytes(c.depth, c.px0, n, first, last);
+    if (rowStart + first >= c.low && rowStart + last <= c.high) {
+      uint8_t* row = c.memory + rowStart;
+      int64_t k = 0;
+#ifdef KOLVANE_X86
+      if (vector && n >= 16) {
+        const int64_t whole = n & ~int64_t(15);
+        rowVector(c, glyph, row + pixelOffset(c.depth, c.px0), whole);
+        k = whole;
+      }
+#endif
+      for (; k < n; ++k) {
+        const int64_t px = c.px0 + k;
+        putPixel(c, row + pixelOffset(c.depth, px), px, glyph[k], four);
+      }
+    } else {
+      // A cell reaching past the block: only the bytes inside it are written.
+      for (int64_t k = 0; k < n; ++k) {
+        const int64_t px = c.px0 + k;
+        int64_t a, b;
+        pixelBytes(c.depth, px, 1, a, b);
+        if (rowStart + a < c.low || rowStart + b > c.high) continue;
+        putPixel(c, c.memory + rowStart + a, px, glyph[k], four);
+      }
+    }
+  }
+}
+
+void notInitialized(const char* name, uint8_t window) {
+  t_WriteLine(std::string(name) + ": Window #" + std::to_string(window) + " not initialized.");
+}
+
+// Code 0 to 255 as its Unicode scalar in UTF-8.
+std::string latin1Character(uint8_t code) {
+  if (code < 0x80) return std::string(1, char(code));
+  return std::string{char(0xC0 | (code >> 6)), char(0x80 | (code & 0x3F))};
+}
+}  // namespace
+
+// Lets tests compare the vector rows with the scalar formula; answers the previous setting.
+bool t_GlyphVectorPath(bool enabled) {
+#ifdef KOLVANE_X86
+  if (enabled && !cpuHasSsse3()) enabled = false;
+#else
+  enabled = false;
+#endif
+  return g_vectorAllowed.exchange(enabled);
+}
+
+void t_PrintSymbol(uint8_t window, uint8_t code, uint8_t colour, int64_t x, int64_t y) {
+  if (window > 7) {
+    t_WriteLine("t_PrintSymbol: Window is not a graphic window.");
+    return;
+  }
+  // Before the records exist there is nothing to consult.
+  if (!t_MemoryReady.load()) {
+    notInitialized("t_PrintSymbol", window);
+    return;
+  }
+  t_RuntimeGuard guard;
+  if (t_Windows.size() < 8) {
+    notInitialized("t_PrintSymbol", window);
+    return;
+  }
+  t_Window& w = t_Windows[window];
+  if (!w.Initialized || w.TextMemoryStart < 0) {
+    if (w.TextRedirectOutput == 2)
+      t_WriteText(latin1Character(code));
+    else if (w.TextRedirectOutput == 1)
+      notInitialized("t_PrintSymbol", window);
+    return;
+  }
+  if (w.TextRedirectOutput == 2) {
+    t_WriteText(latin1Character(code));
+    return;
+  }
+  if (w.TextRedirectOutput != 1) return;
+  const t_Font& font = w.Font;
+  if (font.Data.empty()) {
+    notInitialized("t_PrintSymbol", window);
+    return;
+  }
+  unsigned ink = colour >> 4, paper = colour & 15;
+  if (w.TextInverse) std::swap(ink, paper);
+  const int64_t fw = font.Width, fh = font.Height;
+  if (x < 1 || y < 1 || __int128(x) * fw > w.Width || __int128(y) * fh > w.Height) {
+    t_WriteLine("t_PrintSymbol: Window #" + std::to_string(window) + " illegal coordinates (x = " +
+                std::to_string(x) + ", y = " + std::to_string(y) + ").");
+    return;
+  }
+
+  if (code >= font.Start && code <= font.End) {
+    if (font.Format != 2) {
+      if (font.Format == 0 || font.Format == 100 || font.Format == 102)
+        t_WriteLine("t_PrintSymbol: Font format must be uncompressed grey for text-printing.");
+      else
+        t_WriteLine("t_PrintSymbol: Illegal font format.");
+    } else if (rowStride(w.BitDepth, w.Width) > 0 && fw > 0 && fh > 0) {
+      Cell c;
+      c.memory = t_Memory.data();
+      c.memorySize = int64_t(t_Memory.size());
+      c.base = w.MemoryStart;
+      c.low = w.MemoryStart < 0 ? 0 : w.MemoryStart;
+      c.high = w.MemoryEnd < c.memorySize ? w.MemoryEnd : c.memorySize - 1;
+      c.stride = rowStride(w.BitDepth, w.Width);
+      c.depth = w.BitDepth;
+      c.fw = fw;
+      c.fh = fh;
+      const int64_t glyphStart = int64_t(code) * fw * fh;
+      const int64_t size = int64_t(font.Data.size());
+      c.glyph = font.Data.data() + (glyphStart < size ? glyphStart : size);
+      c.available = glyphStart < size ? size - glyphStart : 0;
+      c.px0 = (x - 1) * fw;
+      c.py0 = (y - 1) * fh;
+      c.ink = paletteEntry(ink);
+      c.paper = paletteEntry(paper);
+      c.inkGrey = (c.ink.r + c.ink.g + c.ink.b) / 3;
+      c.paperGrey = (c.paper.r + c.paper.g + c.paper.b) / 3;
+      if (c.available > 0 && c.low <= c.high) drawCell(c);
+    }
+  }
+
+  // The cell's code and colour; a cell beyond the plane (a font with smaller cells) is not stored.
+  const int64_t span = w.TextMemoryEnd - w.TextMemoryStart + 1;
+  const int64_t offset = (y - 1) * w.TextWidth + (x - 1);
+  if (w.TextWidth > 0 && offset >= 0 && offset < span / 2 && w.TextMemoryStart + span / 2 + offset < int64_t(t_Memory.size())) {
+    t_Memory[std::size_t(w.TextMemoryStart + offset)] = code;
+    t_Memory[std::size_t(w.TextMemoryStart + span / 2 + offset)] = uint8_t(ink * 16 + paper);
+  }
+}
+
+void t_WindowFont(uint8_t window, const t_Font& font) {
+  t_RuntimeGuard guard;
+  if (!t_CheckGraphicWindow("t_WindowFont", window)) return;
+  t_Windows[window].Font = font;
+}
+
+void t_RedirectOutput(uint8_t window, int64_t mode) {
+  t_RuntimeGuard guard;
+  if (!t_CheckGraphicWindow("t_RedirectOutput", window)) return;
+  t_Windows[window].TextRedirectOutput = mode;
+}
+
+void t_DisplayMode(uint8_t window, int64_t mode) {
+  t_RuntimeGuard guard;
+  if (!t_CheckGraphicWindow("t_DisplayMode", window)) return;
+  t_Windows[window].TextDisplayMode = mode;
+}
+
+void t_Normal(uint8_t window) {
+  t_RuntimeGuard guard;
+  if (!t_CheckGraphicWindow("t_Normal", window)) return;
+  t_Windows[window].TextInverse = false;
+}
+
+void t_Inverse(uint8_t window) {
+  t_RuntimeGuard guard;
+  if (!t_CheckGraphicWindow("t_Inverse", window)) return;
+  t_Windows[window].TextInverse = true;
+}
+
+void t_Reverse(uint8_t window) {
+  t_RuntimeGuard guard;
+  if (!t_CheckGraphicWindow("t_Reverse", window)) return;
+  t_Windows[window].TextInverse = !t_Windows[window].TextInverse;
+}

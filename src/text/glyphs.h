@@ -11,3 +11,7 @@ void t_DisplayMode(uint8_t window, int64_t mode);
 void t_Normal(uint8_t window);
 void t_Inverse(uint8_t window);
 void t_Reverse(uint8_t window);
+
+// Test hook: false forces the scalar drawing path, true allows the vector rows where the CPU has
+// them. Answers the previous setting.
+bool t_GlyphVectorPath(bool enabled);
