@@ -1,6 +1,7 @@
 // gtest main for every test executable: the real application's windows on the offscreen platform.
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QtGlobal>
 #include <cstdlib>
 #include <filesystem>
