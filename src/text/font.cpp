@@ -108,6 +108,21 @@ std::vector<uint32_t> t_UnpackCodes(const uint8_t* data, std::size_t size, unsig
   std::vector<uint32_t> codes;
   if (width == 0) return codes;  // no code ever fills
   codes.reserve(size * 8 / width);
+  if (width <= 32) {
+    // Whole bytes into a bit buffer; it never holds more than width + 7 bits.
+    const uint64_t mask = (uint64_t{1} << width) - 1;
+    uint64_t buffer = 0;
+    unsigned bits = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+      buffer = (buffer << 8) | data[i];
+      bits += 8;
+      while (bits >= width) {
+        bits -= width;
+        codes.push_back(static_cast<uint32_t>((buffer >> bits) & mask));
+      }
+    }
+    return codes;
+  }
   uint64_t accumulator = 0;
   unsigned count = 0;
   for (std::size_t i = 0; i < size; ++i) {
@@ -125,44 +140,47 @@ std::vector<uint32_t> t_UnpackCodes(const uint8_t* data, std::size_t size, unsig
 }
 
 Bytes t_LzwDecode(const std::vector<uint32_t>& codes, std::size_t maxOutput) {
-  Bytes output;
-  if (codes.empty()) return output;
-  // Entry c >= 256 is entry prefix[c] followed by the byte last[c].
-  std::vector<uint32_t> prefix;
-  std::vector<uint8_t> last;
-  std::vector<uint8_t> first;
-  std::vector<uint32_t> length;
-  prefix.reserve(codes.size());
-  last.reserve(codes.size());
-  first.reserve(codes.size());
-  length.reserve(codes.size());
-  auto firstByte = [&](uint32_t code) { return code < 256 ? static_cast<uint8_t>(code) : first[code - 256]; };
-  auto lengthOf = [&](uint32_t code) { return code < 256 ? uint32_t{1} : length[code - 256]; };
+  if (codes.empty() || maxOutput < 1) return Bytes();
+  // Entry c is entry prefix followed by the byte last; the one-byte entries 0 to 255 come first.
+  struct Entry {
+    uint32_t prefix;
+    uint32_t length;
+    uint8_t last;
+    uint8_t first;
+  };
+  std::vector<Entry> dictionary;
+  dictionary.reserve(256 + codes.size());
+  for (uint32_t b = 0; b < 256; ++b) dictionary.push_back({0, 1, static_cast<uint8_t>(b), static_cast<uint8_t>(b)});
 
-  if (maxOutput < 1) return Bytes();
+  // First pass: check every code and build the dictionary, so the output is sized once.
+  uint64_t total = 1;
   uint32_t previous = codes[0] & 0xFF;
-  output.push_back(static_cast<uint8_t>(previous));
   for (std::size_t k = 1; k < codes.size(); ++k) {
     const uint32_t x = codes[k];
-    const uint64_t next = 256 + (k - 1);
-    if (x > next) return Bytes();
-    // The entry being defined is known before x is written, so x == next needs no special case.
-    const uint8_t head = x == next ? firstByte(previous) : firstByte(x);
-    prefix.push_back(previous);
-    last.push_back(head);
-    first.push_back(firstByte(previous));
-    length.push_back(lengthOf(previous) + 1);
-    const uint32_t size = lengthOf(x);
-    if (output.size() + size > maxOutput) return Bytes();
-    output.resize(output.size() + size);
-    uint8_t* out = output.data() + output.size();
-    uint32_t code = x;
+    if (x > dictionary.size()) return Bytes();
+    const Entry& p = dictionary[previous];
+    // When x is the entry being defined, its first byte is that of the previous entry.
+    const uint8_t head = x == dictionary.size() ? p.first : dictionary[x].first;
+    dictionary.push_back({previous, p.length + 1, head, p.first});
+    total += dictionary[x].length;
+    if (total > maxOutput) return Bytes();
+    previous = x;
+  }
+
+  Bytes output(static_cast<std::size_t>(total));
+  output[0] = static_cast<uint8_t>(codes[0] & 0xFF);
+  uint8_t* end = output.data() + 1;
+  for (std::size_t k = 1; k < codes.size(); ++k) {
+    uint32_t code = codes[k];
+    const uint32_t length = dictionary[code].length;
+    uint8_t* out = end + length;
+    end = out;
     while (code >= 256) {
-      *--out = last[code - 256];
-      code = prefix[code - 256];
+      const Entry& e = dictionary[code];
+      *--out = e.last;
+      code = e.prefix;
     }
     *--out = static_cast<uint8_t>(code);
-    previous = x;
   }
   return output;
 }
