@@ -1,4 +1,363 @@
-// The picture of a graphic window, converted from its graphic block.
+// The picture of a graphic window, converted from its graphic block into 0xAARRGGBB words.
+//
+// Every depth has the scalar formula and hand-vectorised SSSE3 and AVX2 paths chosen at run time;
+// each path gives exactly the scalar formula's words. Output buffers are reused through a small
+// per-window pool, so a picture costs no allocation once the pool is warm.
 #include "video/image.h"
 
-t_ImageRef t_WindowImage(uint8_t) { return nullptr; }
+#include <immintrin.h>
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/runtime_lock.h"
+#include "tools/log.h"
+#include "video/memory.h"
+
+namespace {
+constexpr uint32_t kAlpha = 0xFF000000u;
+
+uint32_t paletteWord(int64_t index) {
+  const t_RGBColor c = t_PaletteColor(index);
+  return static_cast<uint32_t>(c.Alpha) << 24 | static_cast<uint32_t>(c.Red) << 16 |
+         static_cast<uint32_t>(c.Green) << 8 | c.Blue;
+}
+
+struct Palette {
+  uint32_t word[16];
+  Palette() {
+    for (int i = 0; i < 16; ++i) word[i] = paletteWord(i);
+  }
+};
+const Palette& palette() {
+  static const Palette p;
+  return p;
+}
+
+uint32_t grey(uint8_t g) { return kAlpha | static_cast<uint32_t>(g) * 0x010101u; }
+
+// ---- The scalar formula, pixel p from `from` to `to` (also the tails of the vector paths).
+void scalar(int64_t depth, const uint8_t* s, uint32_t* d, int64_t from, int64_t to) {
+  const uint32_t* pal = palette().word;
+  switch (depth) {
+    case 1:
+      for (int64_t p = from; p < to; ++p) d[p] = (s[p >> 3] >> (7 - (p & 7))) & 1 ? pal[15] : pal[0];
+      break;
+    case 4:
+      for (int64_t p = from; p < to; ++p) d[p] = pal[(p & 1) ? s[p >> 1] & 15 : s[p >> 1] >> 4];
+      break;
+    case 8:
+      for (int64_t p = from; p < to; ++p) d[p] = grey(s[p]);
+      break;
+    case 16:
+      for (int64_t p = from; p < to; ++p) d[p] = grey(s[2 * p + 1]);
+      break;
+    case 24:
+      for (int64_t p = from; p < to; ++p)
+        d[p] = kAlpha | static_cast<uint32_t>(s[3 * p]) << 16 | static_cast<uint32_t>(s[3 * p + 1]) << 8 | s[3 * p + 2];
+      break;
+    case 32:
+      for (int64_t p = from; p < to; ++p)
+        d[p] = kAlpha | static_cast<uint32_t>(s[4 * p + 1]) << 16 | static_cast<uint32_t>(s[4 * p + 2]) << 8 |
+               s[4 * p + 3];
+      break;
+    default: break;
+  }
+}
+
+// ---- SSSE3: 16-byte shuffles.
+__attribute__((target("ssse3"))) void ssse3(int64_t depth, const uint8_t* s, uint32_t* d, int64_t n) {
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(kAlpha));
+  const int8_t z = -128;
+  int64_t p = 0;
+  switch (depth) {
+    case 1: {
+      const uint32_t c0 = palette().word[0], c15 = palette().word[15];
+      const __m128i base = _mm_set1_epi32(static_cast<int>(c0));
+      const __m128i diff = _mm_set1_epi32(static_cast<int>(c0 ^ c15));
+      const __m128i bitsHi = _mm_setr_epi32(128, 64, 32, 16), bitsLo = _mm_setr_epi32(8, 4, 2, 1);
+      for (; p + 8 <= n; p += 8) {
+        const __m128i v = _mm_set1_epi32(s[p >> 3]);
+        const __m128i m0 = _mm_cmpeq_epi32(_mm_and_si128(v, bitsHi), bitsHi);
+        const __m128i m1 = _mm_cmpeq_epi32(_mm_and_si128(v, bitsLo), bitsLo);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + p), _mm_xor_si128(base, _mm_and_si128(m0, diff)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + p + 4), _mm_xor_si128(base, _mm_and_si128(m1, diff)));
+      }
+      break;
+    }
+    case 4: {
+      alignas(16) uint8_t planes[4][16];
+      for (int i = 0; i < 16; ++i)
+        for (int c = 0; c < 4; ++c) planes[c][i] = static_cast<uint8_t>(palette().word[i] >> (8 * c));
+      const __m128i tb = _mm_load_si128(reinterpret_cast<const __m128i*>(planes[0]));
+      const __m128i tg = _mm_load_si128(reinterpret_cast<const __m128i*>(planes[1]));
+      const __m128i tr = _mm_load_si128(reinterpret_cast<const __m128i*>(planes[2]));
+      const __m128i ta = _mm_load_si128(reinterpret_cast<const __m128i*>(planes[3]));
+      const __m128i low = _mm_set1_epi8(15);
+      for (; p + 32 <= n; p += 32) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + (p >> 1)));
+        const __m128i hi = _mm_and_si128(_mm_srli_epi16(v, 4), low), lo = _mm_and_si128(v, low);
+        const __m128i idx[2] = {_mm_unpacklo_epi8(hi, lo), _mm_unpackhi_epi8(hi, lo)};
+        for (int h = 0; h < 2; ++h) {
+          const __m128i b = _mm_shuffle_epi8(tb, idx[h]), g = _mm_shuffle_epi8(tg, idx[h]);
+          const __m128i r = _mm_shuffle_epi8(tr, idx[h]), a = _mm_shuffle_epi8(ta, idx[h]);
+          const __m128i bgL = _mm_unpacklo_epi8(b, g), bgH = _mm_unpackhi_epi8(b, g);
+          const __m128i raL = _mm_unpacklo_epi8(r, a), raH = _mm_unpackhi_epi8(r, a);
+          __m128i* out = reinterpret_cast<__m128i*>(d + p + 16 * h);
+          _mm_storeu_si128(out, _mm_unpacklo_epi16(bgL, raL));
+          _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(bgL, raL));
+          _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(bgH, raH));
+          _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(bgH, raH));
+        }
+      }
+      break;
+    }
+    case 8: {
+      const __m128i m0 = _mm_setr_epi8(0, 0, 0, z, 1, 1, 1, z, 2, 2, 2, z, 3, 3, 3, z);
+      const __m128i m1 = _mm_setr_epi8(4, 4, 4, z, 5, 5, 5, z, 6, 6, 6, z, 7, 7, 7, z);
+      const __m128i m2 = _mm_setr_epi8(8, 8, 8, z, 9, 9, 9, z, 10, 10, 10, z, 11, 11, 11, z);
+      const __m128i m3 = _mm_setr_epi8(12, 12, 12, z, 13, 13, 13, z, 14, 14, 14, z, 15, 15, 15, z);
+      for (; p + 16 <= n; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p));
+        __m128i* out = reinterpret_cast<__m128i*>(d + p);
+        _mm_storeu_si128(out, _mm_or_si128(_mm_shuffle_epi8(v, m0), alpha));
+        _mm_storeu_si128(out + 1, _mm_or_si128(_mm_shuffle_epi8(v, m1), alpha));
+        _mm_storeu_si128(out + 2, _mm_or_si128(_mm_shuffle_epi8(v, m2), alpha));
+        _mm_storeu_si128(out + 3, _mm_or_si128(_mm_shuffle_epi8(v, m3), alpha));
+      }
+      break;
+    }
+    case 16: {
+      const __m128i m0 = _mm_setr_epi8(1, 1, 1, z, 3, 3, 3, z, 5, 5, 5, z, 7, 7, 7, z);
+      const __m128i m1 = _mm_setr_epi8(9, 9, 9, z, 11, 11, 11, z, 13, 13, 13, z, 15, 15, 15, z);
+      for (; p + 8 <= n; p += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * p));
+        __m128i* out = reinterpret_cast<__m128i*>(d + p);
+        _mm_storeu_si128(out, _mm_or_si128(_mm_shuffle_epi8(v, m0), alpha));
+        _mm_storeu_si128(out + 1, _mm_or_si128(_mm_shuffle_epi8(v, m1), alpha));
+      }
+      break;
+    }
+    case 24: {
+      const __m128i m = _mm_setr_epi8(2, 1, 0, z, 5, 4, 3, z, 8, 7, 6, z, 11, 10, 9, z);
+      // Each 16-byte load uses 12 bytes: stop while the last load stays inside the block.
+      for (; 3 * p + 52 <= 3 * n; p += 16) {
+        const uint8_t* q = s + 3 * p;
+        __m128i* out = reinterpret_cast<__m128i*>(d + p);
+        _mm_storeu_si128(out, _mm_or_si128(_mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), m), alpha));
+        _mm_storeu_si128(out + 1, _mm_or_si128(_mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 12)), m), alpha));
+        _mm_storeu_si128(out + 2, _mm_or_si128(_mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 24)), m), alpha));
+        _mm_storeu_si128(out + 3, _mm_or_si128(_mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 36)), m), alpha));
+      }
+      break;
+    }
+    case 32: {
+      const __m128i m = _mm_setr_epi8(3, 2, 1, z, 7, 6, 5, z, 11, 10, 9, z, 15, 14, 13, z);
+      for (; p + 4 <= n; p += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * p));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + p), _mm_or_si128(_mm_shuffle_epi8(v, m), alpha));
+      }
+      break;
+    }
+    default: return;
+  }
+  scalar(depth, s, d, p, n);
+}
+
+// ---- AVX2: 32-byte shuffles (per 128-bit lane).
+__attribute__((target("avx2"))) void avx2(int64_t depth, const uint8_t* s, uint32_t* d, int64_t n) {
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlpha));
+  const int8_t z = -128;
+  int64_t p = 0;
+  switch (depth) {
+    case 1: {
+      const uint32_t c0 = palette().word[0], c15 = palette().word[15];
+      const __m256i base = _mm256_set1_epi32(static_cast<int>(c0));
+      const __m256i diff = _mm256_set1_epi32(static_cast<int>(c0 ^ c15));
+      const __m256i bits = _mm256_setr_epi32(128, 64, 32, 16, 8, 4, 2, 1);
+      for (; p + 8 <= n; p += 8) {
+        const __m256i v = _mm256_set1_epi32(s[p >> 3]);
+        const __m256i m = _mm256_cmpeq_epi32(_mm256_and_si256(v, bits), bits);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + p), _mm256_xor_si256(base, _mm256_and_si256(m, diff)));
+      }
+      break;
+    }
+    case 4: {
+      alignas(16) uint8_t planes[4][16];
+      for (int i = 0; i < 16; ++i)
+        for (int c = 0; c < 4; ++c) planes[c][i] = static_cast<uint8_t>(palette().word[i] >> (8 * c));
+      const __m256i tb = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(planes[0])));
+      const __m256i tg = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(planes[1])));
+      const __m256i tr = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(planes[2])));
+      const __m256i ta = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(planes[3])));
+      const __m128i low = _mm_set1_epi8(15);
+      for (; p + 32 <= n; p += 32) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + (p >> 1)));
+        const __m128i hi = _mm_and_si128(_mm_srli_epi16(v, 4), low), lo = _mm_and_si128(v, low);
+        // Lane 0: pixels 0-15, lane 1: pixels 16-31.
+        const __m256i idx = _mm256_setr_m128i(_mm_unpacklo_epi8(hi, lo), _mm_unpackhi_epi8(hi, lo));
+        const __m256i b = _mm256_shuffle_epi8(tb, idx), g = _mm256_shuffle_epi8(tg, idx);
+        const __m256i r = _mm256_shuffle_epi8(tr, idx), a = _mm256_shuffle_epi8(ta, idx);
+        const __m256i bgL = _mm256_unpacklo_epi8(b, g), bgH = _mm256_unpackhi_epi8(b, g);
+        const __m256i raL = _mm256_unpacklo_epi8(r, a), raH = _mm256_unpackhi_epi8(r, a);
+        const __m256i q0 = _mm256_unpacklo_epi16(bgL, raL), q1 = _mm256_unpackhi_epi16(bgL, raL);
+        const __m256i q2 = _mm256_unpacklo_epi16(bgH, raH), q3 = _mm256_unpackhi_epi16(bgH, raH);
+        __m256i* out = reinterpret_cast<__m256i*>(d + p);
+        _mm256_storeu_si256(out, _mm256_permute2x128_si256(q0, q1, 0x20));
+        _mm256_storeu_si256(out + 1, _mm256_permute2x128_si256(q2, q3, 0x20));
+        _mm256_storeu_si256(out + 2, _mm256_permute2x128_si256(q0, q1, 0x31));
+        _mm256_storeu_si256(out + 3, _mm256_permute2x128_si256(q2, q3, 0x31));
+      }
+      break;
+    }
+    case 8: {
+      const __m256i m0 = _mm256_setr_epi8(0, 0, 0, z, 1, 1, 1, z, 2, 2, 2, z, 3, 3, 3, z,  //
+                                          4, 4, 4, z, 5, 5, 5, z, 6, 6, 6, z, 7, 7, 7, z);
+      const __m256i m1 = _mm256_setr_epi8(8, 8, 8, z, 9, 9, 9, z, 10, 10, 10, z, 11, 11, 11, z,  //
+                                          12, 12, 12, z, 13, 13, 13, z, 14, 14, 14, z, 15, 15, 15, z);
+      for (; p + 32 <= n; p += 32) {
+        const __m256i v0 = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p)));
+        const __m256i v1 = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p + 16)));
+        __m256i* out = reinterpret_cast<__m256i*>(d + p);
+        _mm256_storeu_si256(out, _mm256_or_si256(_mm256_shuffle_epi8(v0, m0), alpha));
+        _mm256_storeu_si256(out + 1, _mm256_or_si256(_mm256_shuffle_epi8(v0, m1), alpha));
+        _mm256_storeu_si256(out + 2, _mm256_or_si256(_mm256_shuffle_epi8(v1, m0), alpha));
+        _mm256_storeu_si256(out + 3, _mm256_or_si256(_mm256_shuffle_epi8(v1, m1), alpha));
+      }
+      break;
+    }
+    case 16: {
+      const __m256i m = _mm256_setr_epi8(1, 1, 1, z, 3, 3, 3, z, 5, 5, 5, z, 7, 7, 7, z,  //
+                                         1, 1, 1, z, 3, 3, 3, z, 5, 5, 5, z, 7, 7, 7, z);
+      for (; p + 16 <= n; p += 16) {
+        // Each lane takes the second bytes of one quarter: pixels 0-3 and 4-7, then 8-11 and 12-15.
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 2 * p));
+        const __m256i lo = _mm256_permute4x64_epi64(v, 0x50);  // quarters 0, 0, 1, 1
+        const __m256i hi = _mm256_permute4x64_epi64(v, 0xFA);  // quarters 2, 2, 3, 3
+        __m256i* out = reinterpret_cast<__m256i*>(d + p);
+        _mm256_storeu_si256(out, _mm256_or_si256(_mm256_shuffle_epi8(lo, m), alpha));
+        _mm256_storeu_si256(out + 1, _mm256_or_si256(_mm256_shuffle_epi8(hi, m), alpha));
+      }
+      break;
+    }
+    case 24: {
+      const __m256i m = _mm256_setr_epi8(2, 1, 0, z, 5, 4, 3, z, 8, 7, 6, z, 11, 10, 9, z,  //
+                                         2, 1, 0, z, 5, 4, 3, z, 8, 7, 6, z, 11, 10, 9, z);
+      for (; 3 * p + 52 <= 3 * n; p += 16) {
+        const uint8_t* q = s + 3 * p;
+        const __m256i v0 = _mm256_setr_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)),
+                                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 12)));
+        const __m256i v1 = _mm256_setr_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 24)),
+                                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 36)));
+        __m256i* out = reinterpret_cast<__m256i*>(d + p);
+        _mm256_storeu_si256(out, _mm256_or_si256(_mm256_shuffle_epi8(v0, m), alpha));
+        _mm256_storeu_si256(out + 1, _mm256_or_si256(_mm256_shuffle_epi8(v1, m), alpha));
+      }
+      break;
+    }
+    case 32: {
+      const __m256i m = _mm256_setr_epi8(3, 2, 1, z, 7, 6, 5, z, 11, 10, 9, z, 15, 14, 13, z,  //
+                                         3, 2, 1, z, 7, 6, 5, z, 11, 10, 9, z, 15, 14, 13, z);
+      for (; p + 16 <= n; p += 16) {
+        const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * p));
+        const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * p + 32));
+        __m256i* out = reinterpret_cast<__m256i*>(d + p);
+        _mm256_storeu_si256(out, _mm256_or_si256(_mm256_shuffle_epi8(v0, m), alpha));
+        _mm256_storeu_si256(out + 1, _mm256_or_si256(_mm256_shuffle_epi8(v1, m), alpha));
+      }
+      break;
+    }
+    default: return;
+  }
+  scalar(depth, s, d, p, n);
+}
+
+int bestPath() {
+  static const int best = [] {
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) return 2;
+    if (__builtin_cpu_supports("ssse3")) return 1;
+    return 0;
+  }();
+  return best;
+}
+
+// Free output buffers per window; an image handed out comes back here when its last owner drops it.
+struct Pool {
+  std::mutex mutex;
+  std::vector<std::unique_ptr<t_Image>> free[8];
+};
+Pool& pool() {
+  static Pool* p = new Pool;  // lives as long as any picture might
+  return *p;
+}
+
+std::unique_ptr<t_Image> takeBuffer(uint8_t window) {
+  Pool& p = pool();
+  std::lock_guard<std::mutex> lock(p.mutex);
+  auto& list = p.free[window];
+  if (list.empty()) return std::make_unique<t_Image>();
+  std::unique_ptr<t_Image> image = std::move(list.back());
+  list.pop_back();
+  return image;
+}
+
+void giveBack(uint8_t window, const t_Image* image) {
+  std::unique_ptr<t_Image> owned(const_cast<t_Image*>(image));
+  Pool& p = pool();
+  std::lock_guard<std::mutex> lock(p.mutex);
+  if (p.free[window].size() < 3) p.free[window].push_back(std::move(owned));
+}
+
+int64_t sourceBytes(int64_t depth, int64_t pixels) {
+  switch (depth) {
+    case 1: return (pixels + 7) / 8;
+    case 4: return (pixels + 1) / 2;
+    default: return pixels * (depth / 8);
+  }
+}
+}  // namespace
+
+bool t_ImagePathAvailable(int path) { return path >= 0 && path <= bestPath(); }
+
+void t_ConvertPixels(int path, int64_t bitDepth, const uint8_t* source, uint32_t* destination, int64_t pixels) {
+  if (pixels <= 0 || !t_ImagePathAvailable(path)) return;
+  switch (path) {
+    case 2: avx2(bitDepth, source, destination, pixels); break;
+    case 1: ssse3(bitDepth, source, destination, pixels); break;
+    default: scalar(bitDepth, source, destination, 0, pixels); break;
+  }
+}
+
+t_ImageRef t_WindowImage(uint8_t window) {
+  if (!t_MemoryReady.load() || window > 7) return nullptr;
+  t_RuntimeGuard guard;
+  t_Window& w = t_Windows[window];
+  if (!w.Initialized) {
+    t_WriteLine("t_WindowImage: Graphic window #" + std::to_string(window) + " not initialized.");
+    return nullptr;
+  }
+  if (!w.Visible) return nullptr;
+  const int64_t depth = w.BitDepth;
+  if (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32) {
+    t_WriteLine("t_WindowImage: Illegal bit depth.");
+    return nullptr;
+  }
+  const int64_t pixels = w.Width * w.Height;
+  // A record that does not describe a block inside the memory gives no picture.
+  if (w.Width <= 0 || w.Height <= 0 || w.MemoryStart < 0 ||
+      w.MemoryStart + sourceBytes(depth, pixels) > static_cast<int64_t>(t_Memory.size()))
+    return nullptr;
+  const double t0 = platform::absoluteTime();
+  std::unique_ptr<t_Image> image = takeBuffer(window);
+  image->Width = w.Width;
+  image->Height = w.Height;
+  image->Pixels.resize(static_cast<std::size_t>(pixels));
+  t_ConvertPixels(bestPath(), depth, t_Memory.data() + w.MemoryStart, image->Pixels.data(), pixels);
+  w.UpdateDuration = platform::absoluteMicroseconds() - static_cast<int64_t>(t0 * 1000000.0);
+  w.UpdateFinished = platform::absoluteMilliseconds();
+  return t_ImageRef(image.release(), [window](const t_Image* p) { giveBack(window, p); });
+}

@@ -6,3 +6,8 @@
 
 // None when the memory is not ready, the window is not initialised or not visible.
 t_ImageRef t_WindowImage(uint8_t window);
+
+// The conversion paths (0 the scalar formula, 1 SSSE3, 2 AVX2), so that each can be checked
+// against the scalar one; t_WindowImage takes the best path this processor has.
+bool t_ImagePathAvailable(int path);
+void t_ConvertPixels(int path, int64_t bitDepth, const uint8_t* source, uint32_t* destination, int64_t pixels);
