@@ -31,6 +31,14 @@ Decoded decode(const std::string& path) {
   return d;
 }
 
+// Waits until the playback threads have drained both sounds.
+void waitUntilQuiet() {
+  EXPECT_TRUE(test::pumpUntil([] {
+    return !platform::soundIsPlaying(platform::soundNamed("click.aif")) &&
+           !platform::soundIsPlaying(platform::soundNamed("sysbeep.aif"));
+  }));
+}
+
 TEST(SoundFiles, AreShortAudible16BitAiff) {
   for (const char* name : {"click.aif", "sysbeep.aif"}) {
     const Decoded d = decode(platform::resourcePath(name));
@@ -65,7 +73,7 @@ TEST(Sound, PlayingWritesNothingAndReturnsAtOnce) {
   for (int i = 0; i < 12; ++i) playclick();
   playsysbeep();
   EXPECT_TRUE(out.lines().empty());
-  test::pump(300);  // let the playback threads drain
+  waitUntilQuiet();
 }
 
 TEST(Sound, MissingFilesFallBackToTheBeep) {
@@ -91,7 +99,6 @@ TEST(SoundConcurrency, FirstRequestsFromSeveralThreadsAtOnce) {
       for (int i = 0; i < 20; ++i) (t % 2 == 0) ? playclick() : playsysbeep();
     });
   for (auto& t : threads) t.join();
-  test::pump(300);
-  SUCCEED();
+  waitUntilQuiet();
 }
 }  // namespace
