@@ -123,15 +123,22 @@ std::vector<uint32_t> t_UnpackCodes(const uint8_t* data, std::size_t size, unsig
     }
     return codes;
   }
+  // A code above 32 bits can never be defined; it keeps its low 8 bits, which the first code
+  // needs, above the dictionary's reach (0xFFFFFF00 and up).
   uint64_t accumulator = 0;
+  bool wide = false;
   unsigned count = 0;
   for (std::size_t i = 0; i < size; ++i) {
     for (int bit = 7; bit >= 0; --bit) {
-      // Codes wider than 32 bits saturate: such a code can never be defined.
-      if (accumulator <= 0xFFFFFFFFu) accumulator = accumulator * 2 + ((data[i] >> bit) & 1);
+      accumulator = accumulator * 2 + ((data[i] >> bit) & 1);
+      if (accumulator > 0xFFFFFFFFu) {
+        wide = true;
+        accumulator &= 0xFF;
+      }
       if (++count == width) {
-        codes.push_back(accumulator > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(accumulator));
+        codes.push_back(wide ? 0xFFFFFF00u | static_cast<uint32_t>(accumulator & 0xFF) : static_cast<uint32_t>(accumulator));
         accumulator = 0;
+        wide = false;
         count = 0;
       }
     }

@@ -378,6 +378,13 @@ TEST(FontDecode, UnpackCodes) {
   EXPECT_EQ(t_UnpackCodes(ones, 9, 40), std::vector<uint32_t>{0xFFFFFFFFu});
   const uint8_t zeros[9] = {};
   EXPECT_EQ(t_UnpackCodes(zeros, 9, 64), std::vector<uint32_t>{0});
+  // A wide first code still gives its low 8 bits as the first byte.
+  const uint8_t wideFirst[] = {0x80, 0, 0, 0, 0x41};
+  const auto wideCodes = t_UnpackCodes(wideFirst, 5, 40);
+  ASSERT_EQ(wideCodes.size(), 1u);
+  EXPECT_EQ(t_LzwDecode(wideCodes, 100), Bytes{0x41});
+  const uint8_t small[] = {0, 0, 0, 0, 0x41};
+  EXPECT_EQ(t_UnpackCodes(small, 5, 40), std::vector<uint32_t>{0x41});
 }
 
 TEST(FontDecode, LzwDecode) {
