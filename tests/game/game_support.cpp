@@ -72,6 +72,7 @@ QImage picture() {
 
 bool waitForLine(int64_t n, const std::string& text, int timeoutMs) {
   std::u32string want = u32(text);
+  while (!want.empty() && want.back() == U' ') want.pop_back();
   return test::pumpUntil([&] { return trimmedLine(n) == want; }, timeoutMs);
 }
 
