@@ -79,20 +79,15 @@ std::u32string utf8toscalars(const std::string& s) {
       ++i;
       continue;
     }
-    int extra = 0;
-    char32_t c = 0;
-    char32_t lowest = 0;
-    if (b >= 0xC2 && b <= 0xDF) {
-      extra = 1, c = b & 0x1F, lowest = 0x80;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      extra = 2, c = b & 0x0F, lowest = 0x800;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      extra = 3, c = b & 0x07, lowest = 0x10000;
-    } else {
+    // Lead byte: how many continuation bytes follow and the least value that needs them.
+    const int extra = (b >= 0xC2 && b <= 0xDF) ? 1 : (b >= 0xE0 && b <= 0xEF) ? 2 : (b >= 0xF0 && b <= 0xF4) ? 3 : 0;
+    if (extra == 0) {
       out += U'\uFFFD';
       ++i;
       continue;
     }
+    const char32_t lowest = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
+    char32_t c = b & (0x7F >> (extra + 1));
     std::size_t j = i + 1;
     bool valid = true;
     for (int k = 0; k < extra; ++k, ++j) {

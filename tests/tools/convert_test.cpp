@@ -175,6 +175,10 @@ TEST_F(Convert, ScalarHelpers) {
   EXPECT_EQ(utf8toscalars("a\xC3"), (std::u32string{U'a', U'\uFFFD'}));
   EXPECT_EQ(utf8toscalars("\xED\xA0\x80"), std::u32string{U'\uFFFD'});  // a surrogate
   EXPECT_EQ(utf8toscalars("\xC0\x80x"), (std::u32string{U'\uFFFD', U'\uFFFD', U'x'}));
+  EXPECT_EQ(utf8toscalars("\xEF\xBF\xBF\xF4\x8F\xBF\xBF"), (std::u32string{U'\uFFFF', U'\U0010FFFF'}));
+  EXPECT_EQ(utf8toscalars("\xF4\x90\x80\x80"), std::u32string{U'\uFFFD'});  // above U+10FFFF
+  EXPECT_EQ(utf8toscalars("\xE0\x9F\xBF"), std::u32string{U'\uFFFD'});      // overlong
+  EXPECT_EQ(utf8toscalars("\xE2\x82x"), (std::u32string{U'\uFFFD', U'x'}));
   EXPECT_EQ(scalarstoutf8({U'a', U'ä', static_cast<char32_t>(0xD800), static_cast<char32_t>(0x110000)}),
             std::string("aä\0\0", 5));
   EXPECT_TRUE(isvalidscalar(0));
