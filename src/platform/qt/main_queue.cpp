@@ -16,20 +16,28 @@
 namespace {
 struct Item {
   std::function<void()> work;
-  std::shared_ptr<bool> done;  // set under g_mutex once run; none for the no-wait form
+  std::shared_ptr<bool> done;  // set under queue().mutex once run; none for the no-wait form
 };
 
-std::mutex g_mutex;
-std::condition_variable g_ran;
-std::deque<Item> g_items;
-bool g_wakePending = false;
+// Never destroyed: threads may still wait on it while the process ends, and destroying a
+// condition variable with waiters blocks.
+struct Queue {
+  std::mutex mutex;
+  std::condition_variable ran;
+  std::deque<Item> items;
+  bool wakePending = false;
+};
+Queue& queue() {
+  static Queue* q = new Queue;
+  return *q;
+}
 
-// Under g_mutex: ask the main thread's loop for one drain unless one is already on its way.
+// Under queue().mutex: ask the main thread's loop for one drain unless one is already on its way.
 void wakeLocked() {
-  if (g_wakePending) return;
+  if (queue().wakePending) return;
   QCoreApplication* app = QCoreApplication::instance();
   if (!app) return;  // the boot drains what came before the application existed
-  g_wakePending = true;
+  queue().wakePending = true;
   QMetaObject::invokeMethod(app, [] { platform::qt::drainMainQueue(); }, Qt::QueuedConnection);
 }
 }  // namespace
@@ -37,31 +45,31 @@ void wakeLocked() {
 namespace platform::qt {
 void drainMainQueue() {
   {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(queue().mutex);
     // Items queued from now on (also by work that runs a nested loop) wake the loop again.
-    g_wakePending = false;
+    queue().wakePending = false;
   }
   for (;;) {
     Item item;
     {
-      std::lock_guard<std::mutex> lock(g_mutex);
-      if (g_items.empty()) return;
-      item = std::move(g_items.front());
-      g_items.pop_front();
+      std::lock_guard<std::mutex> lock(queue().mutex);
+      if (queue().items.empty()) return;
+      item = std::move(queue().items.front());
+      queue().items.pop_front();
     }
     item.work();
     item.work = nullptr;
     if (item.done) {
-      std::lock_guard<std::mutex> lock(g_mutex);
+      std::lock_guard<std::mutex> lock(queue().mutex);
       *item.done = true;
-      g_ran.notify_all();
+      queue().ran.notify_all();
     }
   }
 }
 
 void scheduleDrain() {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  if (!g_items.empty()) wakeLocked();
+  std::lock_guard<std::mutex> lock(queue().mutex);
+  if (!queue().items.empty()) wakeLocked();
 }
 }  // namespace platform::qt
 
@@ -73,13 +81,13 @@ void runOnMain(std::function<void()> work, bool wait) {
   }
   std::shared_ptr<bool> done = wait ? std::make_shared<bool>(false) : nullptr;
   {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_items.push_back(Item{std::move(work), done});
+    std::lock_guard<std::mutex> lock(queue().mutex);
+    queue().items.push_back(Item{std::move(work), done});
     wakeLocked();
   }
   if (!wait) return;
   t_RuntimeUnlocked unlocked;
-  std::unique_lock<std::mutex> lock(g_mutex);
-  g_ran.wait(lock, [&] { return *done; });
+  std::unique_lock<std::mutex> lock(queue().mutex);
+  queue().ran.wait(lock, [&] { return *done; });
 }
 }  // namespace platform
