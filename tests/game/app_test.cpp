@@ -203,6 +203,7 @@ TEST_F(Game, PlayfieldIsLaidOut) {
 
 TEST_F(Game, BallPaddleAndScoreFollowTheRules) {
   replaceDelay("1");
+  ASSERT_TRUE(test::pumpUntil([] { return paddleRows().size() >= 6; }));
   std::set<int64_t> columnsAfterContact;
   int64_t lastScore = 0;
   std::set<int64_t> steps;
@@ -212,7 +213,8 @@ TEST_F(Game, BallPaddleAndScoreFollowTheRules) {
         std::vector<int64_t> ball = ballColumns();
         EXPECT_LE(ball.size(), 1u);
         std::vector<int64_t> paddle = paddleRows();
-        EXPECT_GE(paddle.size(), 1u);
+        // Six rows, one of them perhaps taken by the ball or erased behind it.
+        EXPECT_GE(paddle.size(), 5u);
         for (int64_t row : paddle) EXPECT_TRUE(row >= 0 && row <= 39);
         // A brick is only struck after the paddle has sent the ball: from then on even columns.
         if (score > 0)
