@@ -324,6 +324,7 @@ TEST(GraphicViews, DisplayDrawsAtOnceAndTheFrameFollowsTheRecord) {
   showWindowZero();
   NativeView* view = t_NativeView(0);
   NativeWindow* window = platform::windowOfView(view);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
   Rect frame = platform::windowFrame(window);
   EXPECT_EQ(frame.width, 640 + 32);
   EXPECT_EQ(frame.height, 384 + 32 + platform::qt::menuBarHeight());

@@ -1,0 +1,146 @@
+// Sounds: decoding the bundle's files, playing them into a private PulseAudio server with a null
+// sink (recorded from its monitor), and staying silent without a server.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/bundle.h"
+#include "platform/sound.h"
+#include "platform/threads.h"
+#include "support.h"
+
+namespace {
+bool have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+
+std::string shell(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    pclose(pipe);
+  }
+  return out;
+}
+
+// The largest sample of a recording, 0 to 1.
+double peakOf(const std::string& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (!file) return -1;
+  std::vector<float> samples(static_cast<std::size_t>(info.frames) * info.channels);
+  sf_readf_float(file, samples.data(), info.frames);
+  sf_close(file);
+  double peak = 0;
+  for (float s : samples) peak = std::max(peak, double(std::fabs(s)));
+  return peak;
+}
+
+// A PulseAudio server of our own with one null sink, ended with the test.
+class PrivateServer {
+ public:
+  PrivateServer() {
+    char pattern[] = "/tmp/kolvane-pulse-XXXXXX";
+    if (!mkdtemp(pattern)) return;
+    dir_ = pattern;
+    chmod(dir_.c_str(), 0700);
+    env_ = "XDG_RUNTIME_DIR=" + dir_ + " PULSE_SERVER=unix:" + dir_ + "/pulse/native ";
+    std::system((env_ + "pulseaudio --daemonize=yes -n --exit-idle-time=-1 --load=module-native-protocol-unix "
+                        "--load='module-null-sink sink_name=testsink rate=44100 channels=2' >/dev/null 2>&1")
+                    .c_str());
+    for (int i = 0; i < 100 && !ready_; ++i) {
+      ready_ = std::system((env_ + "pactl info >/dev/null 2>&1").c_str()) == 0;
+      if (!ready_) usleep(100000);
+    }
+  }
+  ~PrivateServer() {
+    if (!dir_.empty()) {
+      // Wait for the server to end before its folder goes.
+      std::system(("p=$(cat " + dir_ + "/pulse/pid 2>/dev/null); [ -n \"$p\" ] && kill $p 2>/dev/null; "
+                   "for i in $(seq 50); do kill -0 $p 2>/dev/null || break; sleep 0.05; done")
+                      .c_str());
+      std::error_code ignored;
+      std::filesystem::remove_all(dir_, ignored);
+    }
+  }
+  bool ready() const { return ready_; }
+  const std::string& dir() const { return dir_; }
+  const std::string& env() const { return env_; }
+  std::string socket() const { return "unix:" + dir_ + "/pulse/native"; }
+
+ private:
+  std::string dir_, env_;
+  bool ready_ = false;
+};
+}  // namespace
+
+TEST(Sounds, BundleSoundsDecodeAndMissingOnesAreNone) {
+  NativeSound* click = platform::soundNamed("click.aif");
+  ASSERT_NE(click, nullptr);
+  EXPECT_EQ(platform::soundNamed("click.aif"), click);  // decoded once
+  EXPECT_NE(platform::soundNamed("sysbeep.aif"), nullptr);
+  EXPECT_EQ(platform::soundNamed("gibtsnicht.aif"), nullptr);
+  EXPECT_FALSE(platform::soundIsPlaying(click));
+  EXPECT_FALSE(platform::soundIsPlaying(nullptr));
+  platform::soundPlay(nullptr);  // nothing happens
+}
+
+TEST(Sounds, WithoutAServerPlayingIsSilentAndEnds) {
+  setenv("PULSE_SERVER", "unix:/nonexistent/kolvane/pulse/native", 1);
+  NativeSound* click = platform::soundNamed("click.aif");
+  ASSERT_NE(click, nullptr);
+  platform::soundPlay(click);
+  EXPECT_TRUE(platform::soundIsPlaying(click));
+  EXPECT_TRUE(test::pumpUntil([&] { return !platform::soundIsPlaying(click); }, 10000));
+  platform::beep();  // no error either
+}
+
+TEST(Sounds, ClickIsAudibleOnAServer) {
+  if (!have("pulseaudio") || !have("pactl") || !have("parecord"))
+    GTEST_SKIP() << "pulseaudio, pactl or parecord missing: the sound cannot be heard here";
+  PrivateServer server;
+  ASSERT_TRUE(server.ready()) << "the private PulseAudio server did not start";
+  setenv("PULSE_SERVER", server.socket().c_str(), 1);
+  std::string recording = server.dir() + "/rec.wav";
+  std::string pid = shell(server.env() + "sh -c 'parecord -d testsink.monitor --latency-msec=20 --file-format=wav " +
+                          recording + " >/dev/null 2>&1 & echo $!'");
+  ASSERT_FALSE(pid.empty());
+  // Until the recorder is attached nothing would be caught.
+  ASSERT_TRUE(test::pumpUntil(
+      [&] { return !shell(server.env() + "pactl list short source-outputs 2>/dev/null").empty(); }, 5000));
+  test::pump(200);
+
+  NativeSound* click = platform::soundNamed("click.aif");
+  ASSERT_NE(click, nullptr);
+  platform::soundPlay(click);
+  EXPECT_TRUE(platform::soundIsPlaying(click));
+  platform::soundPlay(click);  // while it plays: ignored, no second stream
+  ASSERT_TRUE(test::pumpUntil([&] { return !platform::soundIsPlaying(click); }, 10000));
+  test::pump(300);
+  std::system(("kill -INT " + pid + " 2>/dev/null; sleep 0.3").c_str());
+
+  double peak = peakOf(recording);
+  EXPECT_GT(peak, 0.05) << "nothing audible was recorded (peak " << peak << ")";
+  // Played once: the recording holds about one click, not two.
+  SF_INFO info{};
+  if (SNDFILE* file = sf_open(recording.c_str(), SFM_READ, &info)) {
+    std::vector<float> samples(static_cast<std::size_t>(info.frames) * info.channels);
+    sf_readf_float(file, samples.data(), info.frames);
+    sf_close(file);
+    long loud = 0;
+    for (float v : samples) loud += std::fabs(v) > 0.01f;
+    SF_INFO source{};
+    SNDFILE* clickFile = sf_open(platform::resourcePath("click.aif").c_str(), SFM_READ, &source);
+    ASSERT_NE(clickFile, nullptr);
+    sf_close(clickFile);
+    EXPECT_GT(loud, 0);
+    EXPECT_LE(loud, source.frames * info.channels);
+  }
+}
