@@ -5,12 +5,14 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "app/lookups.h"
 #include "events/event.h"
 #include "platform/qt/native.h"
 #include "platform/runtime_lock.h"
+#include "support.h"
 #include "tools/tables.h"
 #include "video/initwindow.h"
 #include "video/memory.h"
@@ -46,6 +48,15 @@ inline std::vector<t_MenuEvent> takeMenuEvents() {
   std::vector<t_MenuEvent> out(t_MenuEventQueue.begin(), t_MenuEventQueue.end());
   t_MenuEventQueue.clear();
   return out;
+}
+
+// The lines a capture saw, without those of the refresh process, which starts and writes on a
+// thread of its own at any moment.
+inline std::vector<std::string> ownLines(const test::OutputCapture& out) {
+  std::vector<std::string> lines;
+  for (const auto& line : out.lines())
+    if (line.rfind("t_WindowAutoUpdateProcess", 0) != 0) lines.push_back(line);
+  return lines;
 }
 
 inline void setIgnoreEvents(uint8_t window, bool ignore) {

@@ -177,7 +177,7 @@ TEST(KeyboardBeforeMemory, KeyOnlySetsKeyPressed) {
   EXPECT_TRUE(t_KeyPressed);
   EXPECT_FALSE(t_EventAvailable);
   EXPECT_TRUE(t_EventQueue.empty());
-  EXPECT_TRUE(out.lines().empty());
+  EXPECT_TRUE(ownLines(out).empty());
   QTest::keyRelease(w, Qt::Key_A);
   EXPECT_FALSE(t_KeyPressed);
 }

@@ -103,7 +103,7 @@ TEST_F(MenuCommands, RegisteredTagWithoutEffectAndUnregisteredTag) {
   EXPECT_EQ(events[0].ItemAction, 231);
   test::pump(50);
   EXPECT_EQ(g_menuRoutine, 0);
-  EXPECT_TRUE(out.lines().empty());
+  EXPECT_TRUE(ownLines(out).empty());
 
   addItem("Unbekannt", 300)->trigger();
   events = takeMenuEvents();
@@ -165,7 +165,7 @@ TEST_F(MenuCommands, GraphicWindowItemsOnInitialisedAndUninitialisedWindows) {
     events = choose(tag);
     EXPECT_EQ(events.size(), 1u);  // queued all the same
     const int n = static_cast<int>((tag - 213) / 2);
-    EXPECT_EQ(out.lines(), std::vector<std::string>{"t_MenuEventHandler: Window #" + std::to_string(n) +
+    EXPECT_EQ(ownLines(out), std::vector<std::string>{"t_MenuEventHandler: Window #" + std::to_string(n) +
                                                     " not initialized."});
     EXPECT_FALSE(visible(static_cast<uint8_t>(n)));
   }
@@ -180,7 +180,7 @@ TEST_F(MenuCommandsBeforeMemory, GraphicWindowItemBeforeTheRuntimeStarts) {
   ASSERT_EQ(events.size(), 1u);
   EXPECT_TRUE(test::pumpUntil([] { return g_menuRoutine == 1; }));
   EXPECT_FALSE(visible(0));
-  EXPECT_TRUE(out.lines().empty());
+  EXPECT_TRUE(ownLines(out).empty());
   EXPECT_EQ(t_MenuActionIndex(213), -1);
 }
 
@@ -288,7 +288,7 @@ TEST_F(MenuCommands, MissingTextViewsAreReported) {
     {
       test::OutputCapture out;
       EXPECT_EQ(choose(tag).size(), 1u);
-      for (const auto& l : out.lines()) lines.push_back(l);
+      for (const auto& l : ownLines(out)) lines.push_back(l);
     }
     app.VirtualPrinterTextView = printer;
     app.SystemConsoleTextView = console;

@@ -69,7 +69,7 @@ TEST_F(MouseEvents, PositionsInTheDrawingArea) {
     EXPECT_EQ(e.ClickY, c.ClickY);
     EXPECT_EQ(e.Window, 0);
     EXPECT_GT(e.Time, 0);
-    const auto lines = out.lines();
+    const auto lines = ownLines(out);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "t_MouseEventHandler: Graphic #0 window, X = " + std::to_string(c.ClickX) +
                             ", Y = " + std::to_string(c.ClickY));
@@ -134,7 +134,7 @@ TEST_F(MouseEvents, IgnoredWindowOnlySetsTheFlags) {
   test::pump(50);
   EXPECT_TRUE(takeMouseEvents().empty());
   EXPECT_FALSE(t_MouseEventAvailable);
-  EXPECT_TRUE(out.lines().empty());
+  EXPECT_TRUE(ownLines(out).empty());
   EXPECT_EQ(g_routineCalls, 0);
 }
 
@@ -143,7 +143,7 @@ TEST_F(MouseEvents, UninitialisedAndUnknownWindows) {
   QTest::mousePress(view(1), Qt::LeftButton, {}, QPoint(5, 5));
   QTest::mouseRelease(view(1), Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_TRUE(t_MouseEventAvailable == false);
-  EXPECT_EQ(out.lines(), std::vector<std::string>{"viewMouseDown: Graphic window (1) not initialized."});
+  EXPECT_EQ(ownLines(out), std::vector<std::string>{"viewMouseDown: Graphic window (1) not initialized."});
 
   out.clear();
   t_MouseEventHandler(1, at(20.9, 30.2), 20.9, 30.2);
@@ -156,7 +156,7 @@ TEST_F(MouseEvents, UninitialisedAndUnknownWindows) {
       "t_MouseEventHandler:  window, X = -3, Y = -3",
       "t_MouseEventHandler: Calling program mouse handler asynchronously.",
   };
-  EXPECT_EQ(out.lines(), expected);
+  EXPECT_EQ(ownLines(out), expected);
   EXPECT_TRUE(takeMouseEvents().empty());
   // The program's routine runs even for clicks that give no event.
   EXPECT_TRUE(test::pumpUntil([] { return g_routineCalls >= 2; }));
@@ -168,7 +168,7 @@ TEST(MouseBeforeMemory, ClickOnlySetsTheFlags) {
   QTest::mousePress(view(0), Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_TRUE(t_MouseLeftPressed);
   QTest::mouseRelease(view(0), Qt::LeftButton, {}, QPoint(5, 5));
-  EXPECT_TRUE(out.lines().empty());
+  EXPECT_TRUE(ownLines(out).empty());
   EXPECT_TRUE(takeMouseEvents().empty());
 }
 
