@@ -1,0 +1,189 @@
+// Block graphics: the colour setting, plotting in the four modes, reading blocks back and the
+// quarter blocks, with the game's set-up and the edges of the block screen.
+#include <gtest/gtest.h>
+
+#include "text/cursor.h"
+#include "text/glyphs.h"
+#include "video/lowres.h"
+#include "video_fixture.h"
+
+using namespace videotest;
+
+namespace {
+// The 24-bit pixel (px, py) of window 0 as red, green, blue.
+t_RGBColor pixel(int64_t px, int64_t py) {
+  const t_Window w = record(0);
+  const int64_t a = w.MemoryStart + (py * w.Width + px) * 3;
+  return t_RGBColor{255, memoryAt(a), memoryAt(a + 1), memoryAt(a + 2)};
+}
+
+struct Snapshot {
+  std::vector<uint8_t> picture, text;
+  bool operator==(const Snapshot&) const = default;
+};
+Snapshot snapshot(uint8_t window) {
+  const t_Window w = record(window);
+  return {memoryRange(w.MemoryStart, w.MemoryEnd), memoryRange(w.TextMemoryStart, w.TextMemoryEnd)};
+}
+}  // namespace
+
+TEST(VideoLowRes, ColorSetsTheInkNibbleAndTheDrawingColour) {
+  initScreen();
+  t_Color(0, 2);
+  EXPECT_EQ(record(0).TextColor, 0x20);
+  EXPECT_EQ(record(0).RGBColor, (t_RGBColor{255, 0, 0, 128}));
+  edit(0, [](t_Window& w) { w.TextColor = 0xC5; });
+  t_Color(0, 18);
+  EXPECT_EQ(record(0).TextColor, 0x25);  // the paper nibble stays
+  EXPECT_EQ(record(0).RGBColor, (t_RGBColor{255, 0, 0, 128}));
+  // A window without a text block takes colours too.
+  initWindow(1, 8, 64, 64, false);
+  t_Color(1, 13);
+  EXPECT_EQ(record(1).TextColor, 0xD0);
+  EXPECT_EQ(record(1).RGBColor, t_PaletteColor(13));
+}
+
+TEST(VideoLowRes, GameSetUpPlotsTwoUpperBlocksInLineFive) {
+  initScreen();
+  t_LoResOffset(0, 0, 8);
+  t_LoResMode(0, 1);
+  t_Color(0, 15);
+  t_Plot(0, 0, 0);
+  for (int64_t k : {1, 2}) {
+    EXPECT_EQ(code(0, k, 5), 3);
+    EXPECT_EQ(colour(0, k, 5), 0xF0);
+  }
+  EXPECT_EQ(code(0, 3, 5), 32);
+  EXPECT_EQ(colour(0, 3, 5), 0xC0);
+  EXPECT_EQ(t_Scrn(0, 0, 0), 15);
+  EXPECT_EQ(t_Scrn(0, 0, 1), 0);
+  // The half-block glyph: white on top, black at the bottom of both cells.
+  for (int64_t px : {0, 31}) {
+    EXPECT_EQ(pixel(px, 4 * 32 + 1), t_PaletteColor(15)) << px;
+    EXPECT_EQ(pixel(px, 4 * 32 + 30), t_PaletteColor(0)) << px;
+  }
+  EXPECT_EQ(pixel(32, 4 * 32 + 1), t_PaletteColor(0));
+}
+
+TEST(VideoLowRes, PlotsOutsideTheBlockScreenAreDropped) {
+  initScreen();
+  t_LoResMode(0, 1);
+  t_Color(0, 15);
+  const Snapshot before = snapshot(0);
+  t_Plot(0, 40, 0);   // blocks 80 and 81
+  t_Plot(0, -1, 0);   // blocks -2 and -1
+  t_Plot(0, 0, 50);   // row 50 of 0..49
+  t_Plot(0, 0, -1);
+  EXPECT_EQ(snapshot(0), before);
+  EXPECT_EQ(t_Scrn(0, 40, 0), -1);
+  EXPECT_EQ(t_Scrn(0, 0, 50), -1);
+  EXPECT_EQ(t_Scrn(0, -1, 0), -1);
+  // Half inside: block 79 is plotted, block 80 is not.
+  t_LoResOffset(0, 1, 0);
+  t_Plot(0, 39, 0);
+  EXPECT_EQ(colour(0, 80, 1), 0xF0);
+  EXPECT_EQ(colour(0, 79, 1), 0xC0);
+}
+
+TEST(VideoLowRes, ModeZeroAndModeTwoBlocks) {
+  initScreen();
+  t_Color(0, 9);
+  t_Plot(0, 4, 3);  // lower block of cell (5, 2)
+  EXPECT_EQ(colour(0, 5, 2), 0xC9);
+  EXPECT_EQ(t_Scrn(0, 4, 3), 9);
+  EXPECT_EQ(t_Scrn(0, 4, 2), 12);  // the upper block: the text ink of the cleared cell
+  t_LoResMode(0, 2);
+  t_Color(0, 1);
+  t_Plot(0, 1, 1);  // blocks (2, 2), (3, 2), (2, 3), (3, 3): both halves of cells 3 and 4 in line 2
+  EXPECT_EQ(colour(0, 3, 2), 0x11);
+  EXPECT_EQ(colour(0, 4, 2), 0x11);
+  EXPECT_EQ(colour(0, 5, 2), 0xC9);
+  EXPECT_EQ(t_Scrn(0, 1, 1), 1);
+  EXPECT_EQ(t_Scrn(0, 2, 1), 12);  // block (4, 2): the upper half of cell 5
+}
+
+TEST(VideoLowRes, InverseStateExchangesTheStoredNibbles) {
+  initScreen();
+  t_Inverse(0);
+  t_Color(0, 15);
+  t_Plot(0, 0, 0);
+  EXPECT_EQ(colour(0, 1, 1), 0x0F);
+  EXPECT_EQ(t_Scrn(0, 0, 0), 0);
+  EXPECT_EQ(t_Scrn(0, 0, 1), 15);
+}
+
+TEST(VideoLowRes, IllegalModesAndLines) {
+  initScreen();
+  test::OutputCapture out;
+  t_LoResMode(0, 7);
+  t_Plot(0, 1, 1);
+  EXPECT_EQ(t_Scrn(0, 1, 1), -1);
+  t_LoResMode(0, 3);
+  EXPECT_EQ(t_Scrn(0, 0, 0), -1);
+  EXPECT_EQ(out.lines(), std::vector<std::string>{"t_Plot: Illegal graphic mode."});
+
+  initWindow(1, 8, 64, 64, false);
+  out.clear();
+  t_Plot(1, 0, 0);
+  EXPECT_EQ(t_Scrn(1, 0, 0), -1);
+  t_PlotHalfSize(1, 0, 0, true);
+  t_Color(8, 1);
+  t_Plot(8, 0, 0);
+  EXPECT_EQ(t_Scrn(8, 0, 0), -1);
+  t_PlotHalfSize(9, 0, 0, true);
+  t_Color(2, 1);
+  EXPECT_EQ(out.lines(), (std::vector<std::string>{
+                             "t_Plot: Window #1 not initialized.", "t_Scrn: Window #1 not initialized.",
+                             "t_PlotHalfSize: Window #1 not initialized.", "t_Color: Window is not a graphic window.",
+                             "t_Plot: Window is not a graphic window.", "t_Scrn: Window is not a graphic window.",
+                             "t_PlotHalfSize: Window is not a graphic window.", "t_Color: Window #2 not initialized."}));
+}
+
+TEST(VideoLowRes, QuarterBlocksSetAndClear) {
+  initScreen();
+  test::OutputCapture out;
+  t_PlotHalfSize(0, 0, 0, true);
+  EXPECT_EQ(code(0, 1, 1), 7);
+  t_PlotHalfSize(0, 1, 0, true);
+  EXPECT_EQ(code(0, 1, 1), 3);
+  t_PlotHalfSize(0, 0, 0, false);
+  EXPECT_EQ(code(0, 1, 1), 11);
+  t_PlotHalfSize(0, 1, 0, false);
+  EXPECT_EQ(code(0, 1, 1), 32);
+  EXPECT_EQ(out.lines(), (std::vector<std::string>{"t_PlotHalfSize: PixelByte = 20, x = 0, y = 0, Plot position 0",
+                                                   "t_PlotHalfSize: PixelByte = 07, x = 1, y = 0, Plot position 1",
+                                                   "t_PlotHalfSize: PixelByte = 03, x = 0, y = 0, Plot position 0",
+                                                   "t_PlotHalfSize: PixelByte = 0B, x = 1, y = 0, Plot position 1"}));
+  // The whole cell takes the current colour byte.
+  t_Color(0, 14);
+  t_PlotHalfSize(0, 3, 3, true);  // cell (2, 2), bottom-right
+  EXPECT_EQ(code(0, 2, 2), 14);
+  EXPECT_EQ(colour(0, 2, 2), 0xE0);
+}
+
+TEST(VideoLowRes, QuarterBlocksOnOtherCodes) {
+  initScreen();
+  setCell(0, 1, 1, 5, 0xC0);  // the left half
+  t_PlotHalfSize(0, 0, 1, false);  // quarter 2, bottom-left
+  EXPECT_EQ(code(0, 1, 1), 7);
+  setCell(0, 1, 1, 5, 0xC0);
+  t_PlotHalfSize(0, 1, 1, false);  // quarter 3 is not set
+  EXPECT_EQ(code(0, 1, 1), 5);
+  setCell(0, 1, 1, 'A', 0xC0);
+  t_PlotHalfSize(0, 0, 0, true);
+  t_PlotHalfSize(0, 0, 0, false);
+  EXPECT_EQ(code(0, 1, 1), 'A');
+  setCell(0, 1, 1, 0, 0xC0);  // the full block
+  t_PlotHalfSize(0, 1, 0, true);
+  EXPECT_EQ(code(0, 1, 1), 0);
+  // Outside the quarter screen: nothing, no line.
+  test::OutputCapture out;
+  t_PlotHalfSize(0, 160, 0, true);
+  t_PlotHalfSize(0, 0, 50, true);
+  t_PlotHalfSize(0, -1, 0, true);
+  EXPECT_TRUE(out.lines().empty());
+  // Mode 3 plots quarters.
+  t_LoResMode(0, 3);
+  t_Plot(0, 159, 49);
+  EXPECT_EQ(code(0, 80, 25), 14);
+}
