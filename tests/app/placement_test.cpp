@@ -17,6 +17,7 @@
 #include "text/font.h"
 #include "video/initwindow.h"
 #include "video/memory.h"
+#include "video/refresh.h"
 
 namespace {
 struct Frame {
@@ -39,6 +40,8 @@ void initGraphicWindow(uint8_t window, bool titleVisible = true) {
       [=] { t_InitWindow(window, 8, false, 320, 200, 10, 12, t_Font{}, titleVisible); }));
   ASSERT_TRUE(t_MemoryReady.load());
   ASSERT_TRUE(recordOf(window).Initialized);
+  // The refresh process has written its first line once it runs.
+  ASSERT_TRUE(test::pumpUntil([] { return t_AutoUpdateRunning.load(); }));
 }
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include "video/area.h"
 #include "video/initwindow.h"
 #include "video/memory.h"
+#include "video/refresh.h"
 
 namespace {
 struct Ending {
@@ -49,6 +50,8 @@ void quitOnProgramThread(uint8_t window, Ending& ending) {
 
 void initTextWindow(uint8_t window) {
   ASSERT_TRUE(test::runOnProgramThread([=] { t_InitWindow(window, 8, 30, 6, 4, "MenloBold 16x32.font"); }));
+  // The refresh process has written its first line once it runs.
+  ASSERT_TRUE(test::pumpUntil([] { return t_AutoUpdateRunning.load(); }));
   t_RuntimeGuard guard;
   ASSERT_TRUE(t_Windows.at(window).Initialized);
   ASSERT_GE(t_Windows.at(window).TextMemoryStart, 0);
