@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QImage>
 #include <QTest>
+#include <chrono>
 #include <cstdlib>
 #include <set>
+#include <thread>
 
 #include "app/placement.h"
 #include "events/event.h"
@@ -335,7 +337,14 @@ TEST(GameConcurrency, WholeGameClearsTheWallAndEndsItsRun) {
   type("0");
   pressReturn();
   ASSERT_TRUE(waitForLine(3, kRunning));
-  ASSERT_TRUE(waitForLine(3, kQuestion, 240000)) << "score " << shownScore();
+  // The main thread draws a few times a second meanwhile; drawing at every refresh would
+  // hold the game back for most of the run in the sanitizer builds.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+  while (trimmedLine(3) != u32(kQuestion) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    test::pump(10);
+  }
+  ASSERT_EQ(trimmedLine(3), u32(kQuestion)) << "score " << shownScore();
   EXPECT_EQ(shownScore(), 720);
   for (int64_t wallX = 20; wallX <= 34; wallX += 2) EXPECT_EQ(bricksLeft(wallX), 0) << wallX;
   EXPECT_TRUE(ballColumns().empty());
