@@ -36,19 +36,17 @@ TEST(MainQueueConcurrency, WaitFormOnTheMainThreadRunsDirectly) {
 }
 
 TEST(MainQueueConcurrency, NoWaitFormReturnsAtOnce) {
-  std::atomic<bool> returned{false}, ran{false}, ranBeforeReturn{false};
-  ASSERT_TRUE(test::runOnProgramThread([&] {
-    platform::runOnMain(
-        [&] {
-          ranBeforeReturn = !returned.load();
-          ran = true;
-        },
-        false);
-    returned = true;
-  }));
-  // The main thread was busy here (waiting for the thread), so the work cannot have run yet.
+  std::atomic<bool> returned{false}, ran{false};
+  platform::startThread(
+      [&] {
+        platform::runOnMain([&] { ran = true; }, false);
+        returned = true;
+      },
+      0x100000);
+  // The main thread serves nothing meanwhile, so the caller cannot have waited for the work.
+  while (!returned.load()) std::this_thread::yield();
+  EXPECT_FALSE(ran.load());
   ASSERT_TRUE(test::pumpUntil([&] { return ran.load(); }));
-  EXPECT_FALSE(ranBeforeReturn.load());
 }
 
 TEST(MainQueueConcurrency, NoWaitFormOnTheMainThreadRunsLater) {

@@ -1,10 +1,16 @@
-// The main queue: our own mutex-protected list of work for the main thread, woken by a queued
-// Qt call. The mutex and condition variable give every hand-over an edge that ThreadSanitizer sees.
+// The main queue: our own mutex-protected list of work for the main thread. Other threads wake
+// the main thread's Qt loop through an eventfd watched by a socket notifier, so that no thread
+// but the main one ever touches Qt; the mutex and condition variable give every hand-over an
+// edge that ThreadSanitizer sees.
 #include "platform/main_queue.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
-#include <QMetaObject>
+#include <QSocketNotifier>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -16,7 +22,7 @@
 namespace {
 struct Item {
   std::function<void()> work;
-  std::shared_ptr<bool> done;  // set under queue().mutex once run; none for the no-wait form
+  std::shared_ptr<bool> done;  // set under the queue's mutex once run; none for the no-wait form
 };
 
 // Never destroyed: threads may still wait on it while the process ends, and destroying a
@@ -26,50 +32,65 @@ struct Queue {
   std::condition_variable ran;
   std::deque<Item> items;
   bool wakePending = false;
+  int wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 };
 Queue& queue() {
   static Queue* q = new Queue;
   return *q;
 }
 
-// Under queue().mutex: ask the main thread's loop for one drain unless one is already on its way.
+// Under the queue's mutex: one wake-up on its way is enough for any number of items.
 void wakeLocked() {
-  if (queue().wakePending) return;
-  QCoreApplication* app = QCoreApplication::instance();
-  if (!app) return;  // the boot drains what came before the application existed
-  queue().wakePending = true;
-  QMetaObject::invokeMethod(app, [] { platform::qt::drainMainQueue(); }, Qt::QueuedConnection);
+  Queue& q = queue();
+  if (q.wakePending) return;
+  q.wakePending = true;
+  uint64_t one = 1;
+  ssize_t written = write(q.wakeFd, &one, sizeof one);
+  (void)written;  // the counter cannot overflow with one write per drain
 }
 }  // namespace
 
 namespace platform::qt {
 void drainMainQueue() {
+  Queue& q = queue();
   {
-    std::lock_guard<std::mutex> lock(queue().mutex);
+    std::lock_guard<std::mutex> lock(q.mutex);
+    uint64_t count = 0;
+    ssize_t got = read(q.wakeFd, &count, sizeof count);
+    (void)got;
     // Items queued from now on (also by work that runs a nested loop) wake the loop again.
-    queue().wakePending = false;
+    q.wakePending = false;
   }
   for (;;) {
     Item item;
     {
-      std::lock_guard<std::mutex> lock(queue().mutex);
-      if (queue().items.empty()) return;
-      item = std::move(queue().items.front());
-      queue().items.pop_front();
+      std::lock_guard<std::mutex> lock(q.mutex);
+      if (q.items.empty()) return;
+      item = std::move(q.items.front());
+      q.items.pop_front();
     }
     item.work();
     item.work = nullptr;
     if (item.done) {
-      std::lock_guard<std::mutex> lock(queue().mutex);
+      std::lock_guard<std::mutex> lock(q.mutex);
       *item.done = true;
-      queue().ran.notify_all();
+      q.ran.notify_all();
     }
   }
 }
 
+// On the main thread once the application exists: its loop watches the wake-up.
 void scheduleDrain() {
+  static QSocketNotifier* notifier = nullptr;
+  if (!notifier && QCoreApplication::instance()) {
+    notifier = new QSocketNotifier(queue().wakeFd, QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] { drainMainQueue(); });
+  }
   std::lock_guard<std::mutex> lock(queue().mutex);
-  if (!queue().items.empty()) wakeLocked();
+  if (!queue().items.empty()) {
+    queue().wakePending = false;
+    wakeLocked();
+  }
 }
 }  // namespace platform::qt
 
@@ -79,15 +100,16 @@ void runOnMain(std::function<void()> work, bool wait) {
     work();
     return;
   }
+  Queue& q = queue();
   std::shared_ptr<bool> done = wait ? std::make_shared<bool>(false) : nullptr;
   {
-    std::lock_guard<std::mutex> lock(queue().mutex);
-    queue().items.push_back(Item{std::move(work), done});
+    std::lock_guard<std::mutex> lock(q.mutex);
+    q.items.push_back(Item{std::move(work), done});
     wakeLocked();
   }
   if (!wait) return;
   t_RuntimeUnlocked unlocked;
-  std::unique_lock<std::mutex> lock(queue().mutex);
-  queue().ran.wait(lock, [&] { return *done; });
+  std::unique_lock<std::mutex> lock(q.mutex);
+  q.ran.wait(lock, [&] { return *done; });
 }
 }  // namespace platform

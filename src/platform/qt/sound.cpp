@@ -27,7 +27,8 @@ struct NativeSound {
 
 namespace {
 std::mutex g_mutex;
-std::map<std::string, std::unique_ptr<NativeSound>> g_sounds;
+// Never destroyed: a detached player thread may still write its sound's flag while the process exits.
+auto& g_sounds = *new std::map<std::string, std::unique_ptr<NativeSound>>;
 
 std::unique_ptr<NativeSound> decode(const std::string& path) {
   SF_INFO info{};
