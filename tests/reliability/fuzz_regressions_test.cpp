@@ -1,0 +1,39 @@
+// Inputs the fuzz targets found, kept as regression tests (tests/reliability/inputs/).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "text/font.h"
+
+namespace {
+Bytes input(const std::string& name) {
+  std::ifstream file(std::string(KOLVANE_SOURCE_DIR) + "/tests/reliability/inputs/" + name, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+Bytes fontFile(uint8_t width, uint8_t height, const Bytes& stream) {
+  Bytes file = {16, 'z', 'e', 'b', 'f', 102, 0, 0, 0, 0, 0, 0, width, height, 0, 0};
+  file.insert(file.end(), stream.begin(), stream.end());
+  return file;
+}
+}  // namespace
+
+// A code wider than 32 bits keeps its low 8 bits: the first code gives the first byte.
+TEST(FuzzRegressions, FirstCodeWiderThan32BitsGivesItsLowByte) {
+  const Bytes found = input("font_wide_first_code");
+  ASSERT_EQ(found.size(), 76u);
+  const t_Font font = t_DecodeFont(found);
+  EXPECT_EQ(font.Format, 2);
+  EXPECT_EQ(font.Data, Bytes{22});
+
+  // W = 40: the codes 0x01_0000_0041 and 0x41 decode to "AA"; the first alone to "A".
+  const Bytes two = fontFile(16, 32, {40, 0x01, 0x00, 0x00, 0x00, 0x41, 0x00, 0x00, 0x00, 0x00, 0x41});
+  EXPECT_EQ(t_DecodeFont(two).Data, (Bytes{'A', 'A'}));
+  const Bytes one = fontFile(16, 32, {40, 0x01, 0x00, 0x00, 0x00, 0x41});
+  EXPECT_EQ(t_DecodeFont(one).Data, Bytes{'A'});
+  // A wide code after the first is never defined: the stream is corrupt.
+  const Bytes corrupt = fontFile(16, 32, {40, 0x00, 0x00, 0x00, 0x00, 0x41, 0x01, 0x00, 0x00, 0x00, 0x41});
+  EXPECT_TRUE(t_DecodeFont(corrupt).Data.empty());
+}
