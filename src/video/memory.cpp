@@ -1,6 +1,7 @@
 // The video memory, the window table, the palette and the one-time start of the runtime.
 #include "video/memory.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "app/lookups.h"
@@ -24,6 +25,10 @@ const uint8_t t_PaletteGreen[16] = {0, 0, 0, 0, 128, 84, 0, 128, 64, 128, 168, 1
 const uint8_t t_PaletteBlue[16] = {0, 0, 128, 255, 0, 84, 255, 255, 0, 0, 168, 128, 0, 0, 255, 255};
 
 namespace {
+// The process is ending: the exiting thread keeps the runtime lock for good, so that the refresh
+// process and the program thread cannot touch the memory and the table while they are destroyed.
+void freezeRuntimeAtExit() { static const t_RuntimeGuard* const held = new t_RuntimeGuard; (void)held; }
+
 // Items the window system adds to the Edit and Window menus that the runtime has no use for.
 void removeMenuClutter() {
   const char* const editItems[] = {"Special Characters\u2026", "Emoji & Symbols", "Emoji & Symbole",
@@ -58,6 +63,7 @@ void t_InitMemory() {
   if (t_MemoryInitStarted.exchange(true)) return;
   t_WriteLine("t_InitMemory: Start.");
   if (t_ThreadNumber() == 2) platform::setThreadName("Main Program");
+  std::atexit(freezeRuntimeAtExit);
   {
     t_RuntimeGuard guard;
     t_HighMemory = 0xFFFFFF;

@@ -1,7 +1,6 @@
 // The refresh process and explicit redraws.
 #include "video/refresh.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "app/launch.h"
@@ -17,14 +16,6 @@
 std::atomic<bool> t_AutoUpdateRunning{false};
 
 namespace {
-// Set under the runtime lock when the process exits, before the window table is destroyed.
-bool g_processEnding = false;
-
-void stopAtExit() {
-  t_RuntimeGuard guard;
-  g_processEnding = true;
-}
-
 // Whether window k is due for a refresh now.
 bool due(uint8_t k) {
   const t_Window& w = t_Windows[k];
@@ -38,15 +29,12 @@ void t_WindowAutoUpdateProcess() {
   t_WriteLine("t_WindowAutoUpdateProcess: Start.");
   if (t_ThreadNumber() >= 3) platform::setThreadName("t_WindowAutoUpdate");
   t_AutoUpdateRunning.store(true);
-  static const bool registered = (std::atexit(stopAtExit), true);
-  (void)registered;
   if (t_MemoryReady.load()) {
     while (t_MemoryReady.load() && t_AutoUpdateRunning.load()) {
       bool marked = false;
       for (uint8_t k = 0; k < 8; ++k) {
         {
           t_RuntimeGuard guard;
-          if (g_processEnding) return;
           if (!due(k)) continue;
         }
         NativeView* view = t_NativeView(k);
@@ -56,7 +44,6 @@ void t_WindowAutoUpdateProcess() {
         }
         {
           t_RuntimeGuard guard;
-          if (g_processEnding) return;
           t_Windows[k].UpdateStarted = platform::absoluteMilliseconds();
         }
         t_OnMainThread([view] { platform::setViewNeedsDisplay(view); }, true);

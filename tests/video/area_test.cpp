@@ -61,7 +61,7 @@ TEST(VideoArea, ColorBorderTakesThePaletteColourModSixteen) {
   test::OutputCapture out;
   t_ColorBorder(8, 1);
   t_ColorBorder(3, 1);
-  EXPECT_EQ(out.lines(), (std::vector<std::string>{"t_ColorBorder: Window is not a graphic window.",
+  EXPECT_EQ(videotest::lines(out), (std::vector<std::string>{"t_ColorBorder: Window is not a graphic window.",
                                                    "t_ColorBorder: Window #3 not initialized."}));
 }
 
@@ -86,7 +86,7 @@ TEST(VideoArea, FullAreaResetsTheAreaButNotTheCursor) {
   test::OutputCapture out;
   t_FullArea(11);
   t_FullArea(4);
-  EXPECT_EQ(out.lines(), (std::vector<std::string>{"t_FullArea: Window is not a graphic window.",
+  EXPECT_EQ(videotest::lines(out), (std::vector<std::string>{"t_FullArea: Window is not a graphic window.",
                                                    "t_FullArea: Window #4 not initialized."}));
 }
 
@@ -201,7 +201,7 @@ TEST(VideoArea, ScrollLockAndLines) {
   t_ScrollUp(0);
   t_ScrollDown(0);
   EXPECT_EQ(grid(0), before);
-  EXPECT_TRUE(out.lines().empty());
+  EXPECT_TRUE(videotest::lines(out).empty());
   initWindow(1, 8, 64, 64, false);
   out.clear();
   t_ScrollUp(1);
@@ -212,7 +212,7 @@ TEST(VideoArea, ScrollLockAndLines) {
   t_ScrollDown(9);
   t_InvertRect(10, 1, 1, 1, 1);
   EXPECT_EQ(t_GetScreen(12, ""), "");
-  EXPECT_EQ(out.lines(), (std::vector<std::string>{
+  EXPECT_EQ(videotest::lines(out), (std::vector<std::string>{
                              "t_ScrollUp: Window #1 not initialized.", "t_ScrollDown: Window #1 not initialized.",
                              "t_InvertRect: Window #1 not initialized.", "t_GetScreen: Window #1 not initialized.",
                              "t_ScrollUp: Window is not a graphic window.", "t_ScrollDown: Window is not a graphic window.",
@@ -245,7 +245,7 @@ TEST(VideoArea, InvertRectOfAPartAndRefusedRectangles) {
   t_InvertRect(0, 1, 0, 1, 1);
   t_InvertRect(0, 1, 2, 1, 7);
   EXPECT_EQ(grid(0), before);
-  EXPECT_TRUE(out.lines().empty());
+  EXPECT_TRUE(videotest::lines(out).empty());
   t_InvertRect(0, 3, 2, 4, 3);
   for (int64_t l = 1; l <= 6; ++l)
     for (int64_t k = 1; k <= 20; ++k) {

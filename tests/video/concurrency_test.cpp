@@ -58,7 +58,7 @@ TEST(VideoConcurrency, TwoThreadsStartingTheMemoryCreateItOnce) {
   ASSERT_TRUE(test::pumpUntil([&] { return ready->load() == 2; }));
   EXPECT_TRUE(t_MemoryReady.load());
   int starts = 0;
-  for (const auto& l : out.lines()) starts += l == "t_InitMemory: Start.";
+  for (const auto& l : videotest::lines(out)) starts += l == "t_InitMemory: Start.";
   EXPECT_LE(starts, 1);
   t_RuntimeGuard guard;
   EXPECT_EQ(t_MenuActions.size(), 37u);

@@ -129,14 +129,14 @@ TEST(VideoImage, NoPictureWithoutMemoryWindowOrVisibility) {
   t_InitMemory();
   out.clear();
   EXPECT_EQ(t_WindowImage(8), nullptr);
-  EXPECT_TRUE(out.lines().empty());
+  EXPECT_TRUE(videotest::lines(out).empty());
   EXPECT_EQ(t_WindowImage(4), nullptr);
-  EXPECT_EQ(out.lines(), std::vector<std::string>{"t_WindowImage: Graphic window #4 not initialized."});
+  EXPECT_EQ(videotest::lines(out), std::vector<std::string>{"t_WindowImage: Graphic window #4 not initialized."});
   out.clear();
   initWindow(4, 24, 64, 64);
   out.clear();
   EXPECT_EQ(t_WindowImage(4), nullptr);  // initialised but not shown
-  EXPECT_TRUE(out.lines().empty());
+  EXPECT_TRUE(videotest::lines(out).empty());
 }
 
 TEST(VideoImage, IllegalDepthInARecordGivesNoPicture) {
@@ -144,7 +144,7 @@ TEST(VideoImage, IllegalDepthInARecordGivesNoPicture) {
   edit(5, [](t_Window& w) { w.BitDepth = 12; });
   test::OutputCapture out;
   EXPECT_EQ(t_WindowImage(5), nullptr);
-  EXPECT_EQ(out.lines(), std::vector<std::string>{"t_WindowImage: Illegal bit depth."});
+  EXPECT_EQ(videotest::lines(out), std::vector<std::string>{"t_WindowImage: Illegal bit depth."});
 }
 
 TEST(VideoImage, TimingFieldsAreWritten) {

@@ -20,7 +20,7 @@ namespace {
 std::string P(int n) { return "t_InitWindow: GraphicWindow #" + std::to_string(n); }
 
 std::vector<std::string> linesFrom(const test::OutputCapture& out, const std::string& first) {
-  auto lines = out.lines();
+  auto lines = videotest::lines(out);
   auto it = std::find(lines.begin(), lines.end(), first);
   return std::vector<std::string>(it, lines.end());
 }
@@ -87,7 +87,7 @@ TEST(VideoInitWindow, DemonstrationWindowGetsTheBlocksFromTheTop) {
   EXPECT_EQ(w.Window, t_NativeWindow(0));
   EXPECT_EQ(t_ProgramWindow.load(), 0);
 
-  const auto lines = out.lines();
+  const auto lines = videotest::lines(out);
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines.front(), "t_InitMemory: Start.");  // the font variant makes sure of the memory first
   EXPECT_TRUE(out.contains(P(0) + " Start."));
@@ -123,7 +123,7 @@ TEST(VideoInitWindow, WindowAboveSevenIsRefused) {
   test::OutputCapture out;
   tools();
   t_InitWindow(8, 24, true, 1280, 800, 0, 0, t_Font{}, true);
-  EXPECT_EQ(out.lines(), std::vector<std::string>{"t_InitWindow: Window is not a graphic window."});
+  EXPECT_EQ(videotest::lines(out), std::vector<std::string>{"t_InitWindow: Window is not a graphic window."});
   EXPECT_FALSE(t_MemoryReady.load());
 }
 
@@ -143,7 +143,7 @@ TEST(VideoInitWindow, SizesOutsideTheRangeAreReplacedWithALine) {
     test::OutputCapture out;
     initWindow(1, 8, c.w, c.h, false);
     std::vector<std::string> got;
-    for (const auto& l : out.lines())
+    for (const auto& l : videotest::lines(out))
       if (l.find("cannot display") != std::string::npos) got.push_back(l);
     EXPECT_EQ(got, c.lines) << c.w << " x " << c.h;
     EXPECT_EQ(record(1).Width, c.wantW);
@@ -182,7 +182,7 @@ TEST(VideoInitWindow, UnsupportedDepthsLeaveTheWindowUninitialised) {
     }
     test::OutputCapture out;
     initWindow(4, depth, 64, 64);
-    EXPECT_EQ(out.lines(), (std::vector<std::string>{P(4) + " Start.", P(4) + " unsupported " + std::to_string(depth) +
+    EXPECT_EQ(videotest::lines(out), (std::vector<std::string>{P(4) + " Start.", P(4) + " unsupported " + std::to_string(depth) +
                                                                           " bit depth."}));
     EXPECT_FALSE(record(4).Initialized);
     t_RuntimeGuard guard;
@@ -200,7 +200,7 @@ TEST(VideoInitWindow, LargestOneBitWindowFitsAndSixteenMegabytesDoNot) {
 
   test::OutputCapture out;
   initWindow(1, 32, 4096, 1024, false);
-  const auto lines = out.lines();
+  const auto lines = videotest::lines(out);
   const int64_t available = (0x800000 - 1 - 0x10000) / 1024;
   EXPECT_EQ(lines, (std::vector<std::string>{
                        P(1) + " Start.",
@@ -282,7 +282,7 @@ TEST(VideoInitWindow, ReinitialisingWindowZeroMovesTheLaterWindowsUp) {
   for (const auto& m : moves)
     want.push_back(P(0) + " moving " + m.kind + " block for win #" + std::to_string(m.k) + "$" + hx(m.first) + "..." +
                    hx(m.last) + " to$" + hx(m.first + D) + "..." + hx(m.last + D));
-  auto lines = out.lines();
+  auto lines = videotest::lines(out);
   ASSERT_GE(lines.size(), want.size());
   EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + long(want.size())), want);
 }
@@ -353,7 +353,7 @@ TEST(VideoInitWindow, FontVariantWithAMissingFont) {
   tools();
   test::OutputCapture out;
   t_InitWindow(0, 24, 80, 25, 16, "Missing 16x32.font");
-  const auto lines = out.lines();
+  const auto lines = videotest::lines(out);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "t_InitWindow: Font 'Missing 16x32.font' not found.");
   EXPECT_FALSE(out.contains(P(0) + " Start."));
@@ -367,7 +367,7 @@ TEST(VideoInitWindow, WindowWithoutAViewKeepsItsBlocksTaken) {
   test::OutputCapture out;
   t_InitWindow(3, 8, false, 64, 64, 0, 0, font16x32(), true);
   t_AppDelegate().t_View03 = saved;
-  const auto lines = out.lines();
+  const auto lines = videotest::lines(out);
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[lines.size() - 2], P(3) + " could not be initialized, resource undefined.");
   EXPECT_EQ(lines.back(), P(3) + " End.");

@@ -120,7 +120,7 @@ TEST(VideoLowRes, IllegalModesAndLines) {
   EXPECT_EQ(t_Scrn(0, 1, 1), -1);
   t_LoResMode(0, 3);
   EXPECT_EQ(t_Scrn(0, 0, 0), -1);
-  EXPECT_EQ(out.lines(), std::vector<std::string>{"t_Plot: Illegal graphic mode."});
+  EXPECT_EQ(videotest::lines(out), std::vector<std::string>{"t_Plot: Illegal graphic mode."});
 
   initWindow(1, 8, 64, 64, false);
   out.clear();
@@ -132,7 +132,7 @@ TEST(VideoLowRes, IllegalModesAndLines) {
   EXPECT_EQ(t_Scrn(8, 0, 0), -1);
   t_PlotHalfSize(9, 0, 0, true);
   t_Color(2, 1);
-  EXPECT_EQ(out.lines(), (std::vector<std::string>{
+  EXPECT_EQ(videotest::lines(out), (std::vector<std::string>{
                              "t_Plot: Window #1 not initialized.", "t_Scrn: Window #1 not initialized.",
                              "t_PlotHalfSize: Window #1 not initialized.", "t_Color: Window is not a graphic window.",
                              "t_Plot: Window is not a graphic window.", "t_Scrn: Window is not a graphic window.",
@@ -150,7 +150,7 @@ TEST(VideoLowRes, QuarterBlocksSetAndClear) {
   EXPECT_EQ(code(0, 1, 1), 11);
   t_PlotHalfSize(0, 1, 0, false);
   EXPECT_EQ(code(0, 1, 1), 32);
-  EXPECT_EQ(out.lines(), (std::vector<std::string>{"t_PlotHalfSize: PixelByte = 20, x = 0, y = 0, Plot position 0",
+  EXPECT_EQ(videotest::lines(out), (std::vector<std::string>{"t_PlotHalfSize: PixelByte = 20, x = 0, y = 0, Plot position 0",
                                                    "t_PlotHalfSize: PixelByte = 07, x = 1, y = 0, Plot position 1",
                                                    "t_PlotHalfSize: PixelByte = 03, x = 0, y = 0, Plot position 0",
                                                    "t_PlotHalfSize: PixelByte = 0B, x = 1, y = 0, Plot position 1"}));
@@ -181,7 +181,7 @@ TEST(VideoLowRes, QuarterBlocksOnOtherCodes) {
   t_PlotHalfSize(0, 160, 0, true);
   t_PlotHalfSize(0, 0, 50, true);
   t_PlotHalfSize(0, -1, 0, true);
-  EXPECT_TRUE(out.lines().empty());
+  EXPECT_TRUE(videotest::lines(out).empty());
   // Mode 3 plots quarters.
   t_LoResMode(0, 3);
   t_Plot(0, 159, 49);

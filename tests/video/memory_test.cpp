@@ -31,7 +31,7 @@ TEST(VideoMemory, InitMemoryGivesFullMemoryAndDefaultRecords) {
   t_InitMemory();
   EXPECT_TRUE(t_MemoryInitStarted.load());
   EXPECT_TRUE(t_MemoryReady.load());
-  const auto lines = out.lines();
+  const auto lines = videotest::lines(out);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.front(), "t_InitMemory: Start.");
   EXPECT_EQ(lines.back(), "t_InitMemory: End.");
@@ -86,7 +86,7 @@ TEST(VideoMemory, SecondInitMemoryWritesAndChangesNothing) {
   test::OutputCapture out;
   t_InitMemory();
   t_EnsureMemory();
-  EXPECT_TRUE(out.lines().empty());
+  EXPECT_TRUE(videotest::lines(out).empty());
   t_RuntimeGuard guard;
   EXPECT_EQ(t_Memory[100], 7);
   EXPECT_EQ(t_HighMemory, 0x123456);
@@ -118,7 +118,7 @@ TEST(VideoMemory, MenuCleanUpLinesOnAGermanMenuBar) {
       // Three Window titles looked for in "Window".
       "t_MenuItemIndex: Menu not found.", "t_MenuItemIndex: Menu not found.", "t_MenuItemIndex: Menu not found.",
       "t_InitMemory: End."};
-  EXPECT_EQ(out.lines(), want);
+  EXPECT_EQ(videotest::lines(out), want);
   // The German Edit menu kept its own items (none of the five titles is ours, its last item is no separator).
   EXPECT_EQ(menuTitles("Bearbeiten"), editBefore);
 }
@@ -147,7 +147,7 @@ TEST(VideoMemory, MenuCleanUpRemovesTheListedItemsAndTheTrailingSeparator) {
   EXPECT_EQ(menuTitles("Bearbeiten"), editWant);
   EXPECT_EQ(menuTitles("Fenster"), windowBefore);
   // In the order of the titles, not of the items.
-  const auto lines = out.lines();
+  const auto lines = videotest::lines(out);
   const auto left = std::find(lines.begin(), lines.end(), "*** Found Fenster Menu Item Tile Window to Left of Screen");
   const auto full = std::find(lines.begin(), lines.end(), "*** Found Fenster Menu Item Vollbildmodus");
   ASSERT_NE(left, lines.end());
@@ -224,20 +224,20 @@ TEST(VideoMemory, CommonChecksWriteTheirLines) {
   out.clear();
   EXPECT_FALSE(t_CheckGraphicWindow("t_Plot", 3));
   EXPECT_FALSE(t_CheckTextWindow("t_Scrn", 255));
-  EXPECT_EQ(out.lines(), (std::vector<std::string>{"t_Plot: Window #3 not initialized.",
+  EXPECT_EQ(videotest::lines(out), (std::vector<std::string>{"t_Plot: Window #3 not initialized.",
                                                    "t_Scrn: Window is not a graphic window."}));
   videotest::initWindow(1, 8, 64, 64, false);
   out.clear();
   EXPECT_TRUE(t_CheckGraphicWindow("t_Color", 1));
   EXPECT_FALSE(t_CheckTextWindow("t_Plot", 1));  // no text plane
-  EXPECT_EQ(out.lines(), (std::vector<std::string>{"t_Plot: Window #1 not initialized."}));
+  EXPECT_EQ(videotest::lines(out), (std::vector<std::string>{"t_Plot: Window #1 not initialized."}));
 }
 
 TEST(VideoMemory, CommonChecksBeforeTheMemoryExists) {
   test::OutputCapture out;
   EXPECT_FALSE(t_CheckGraphicWindow("t_Plot", 0));
   EXPECT_FALSE(t_CheckTextWindow("t_Plot", 7));
-  EXPECT_EQ(out.lines(),
+  EXPECT_EQ(videotest::lines(out),
             (std::vector<std::string>{"t_Plot: Window #0 not initialized.", "t_Plot: Window #7 not initialized."}));
 }
 

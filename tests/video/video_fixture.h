@@ -42,6 +42,14 @@ inline void initScreen(uint8_t window = 0, int64_t depth = 24) {
   t_InitWindow(window, depth, 80, 25, 16, "MenloBold 16x32.font");
 }
 
+// The captured lines without the refresh process's start line, which comes when its thread runs.
+inline std::vector<std::string> lines(const test::OutputCapture& out) {
+  std::vector<std::string> kept;
+  for (const std::string& l : out.lines())
+    if (l != "t_WindowAutoUpdateProcess: Start.") kept.push_back(l);
+  return kept;
+}
+
 inline t_Window record(uint8_t window) {
   t_RuntimeGuard guard;
   return t_Windows.at(window);
