@@ -400,3 +400,34 @@ TEST_F(MenuCommands, OpenAndSaveEntriesOfAProgram) {
   EXPECT_EQ(g_menuRoutine, 0);
   fs::remove_all(dir);
 }
+
+// The program's menu routine empties the queue on its worker threads while choices keep coming.
+class MenuCommandsConcurrency : public MenuCommands {};
+
+TEST_F(MenuCommandsConcurrency, ProgramRoutineDrainsTheQueueWhileChoicesArrive) {
+  constexpr int kChoices = 300;
+  static std::atomic<int> drained{0};
+  static std::atomic<int> finished{0};
+  drained = 0;
+  finished = 0;
+  {
+    std::lock_guard<std::mutex> lock(t_HandlerLock);
+    t_MenuHandler = [] {
+      {
+        std::lock_guard<std::mutex> lock(t_MenuEventQueueLock);
+        drained += static_cast<int>(t_MenuEventQueue.size());
+        t_MenuEventQueue.clear();
+      }
+      ++finished;
+    };
+  }
+  QAction* item = addItem("Programm", 0);
+  for (int i = 0; i < kChoices; ++i) {
+    item->trigger();
+    if (i % 16 == 0) test::pump(1);
+  }
+  // Every choice started one routine; all of them have run before the test ends.
+  EXPECT_TRUE(test::pumpUntil([] { return finished == kChoices; }, 20000)) << finished;
+  EXPECT_EQ(drained, kChoices);
+  EXPECT_TRUE(t_MenuEventAvailable);
+}

@@ -8,6 +8,7 @@
 #include "app/textwindows.h"
 #include "events/mouse.h"
 #include "fixture.h"
+#include "platform/threads.h"
 #include "platform/windows.h"
 #include "support.h"
 
@@ -160,6 +161,30 @@ TEST_F(MouseEvents, UninitialisedAndUnknownWindows) {
   EXPECT_TRUE(takeMouseEvents().empty());
   // The program's routine runs even for clicks that give no event.
   EXPECT_TRUE(test::pumpUntil([] { return g_routineCalls >= 2; }));
+}
+
+TEST_F(MouseEvents, ProgramRoutineRunsOnANamedWorker) {
+  static std::mutex mutex;
+  static std::string name;
+  static bool onMain = true;
+  {
+    std::lock_guard<std::mutex> lock(t_HandlerLock);
+    t_MouseHandler = [] {
+      char buffer[32] = {};
+      pthread_getname_np(pthread_self(), buffer, sizeof buffer);
+      std::lock_guard<std::mutex> lock(mutex);
+      name = buffer;
+      onMain = platform::isMainThread();
+    };
+  }
+  QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(1, 1));
+  EXPECT_TRUE(test::pumpUntil([] {
+    std::lock_guard<std::mutex> lock(mutex);
+    return !name.empty();
+  }));
+  std::lock_guard<std::mutex> lock(mutex);
+  EXPECT_EQ(name, "t_EventMouse");
+  EXPECT_FALSE(onMain);
 }
 
 TEST(MouseBeforeMemory, ClickOnlySetsTheFlags) {
