@@ -175,5 +175,9 @@ TEST(QuitConcurrencyTest, AGraphicWindowWithoutItsViewSkipsTheMessage) {
   Ending ending;
   quitOnProgramThread(1, ending);
   d.t_View01 = view;
-  EXPECT_EQ(out.lines(), std::vector<std::string>{"t_QuitProgram: Quitting current thread."});
+  // The refresh process meanwhile reports the missing view in its own lines.
+  std::vector<std::string> lines;
+  for (const auto& l : out.lines())
+    if (l.rfind("t_WindowAutoUpdateProcess", 0) != 0) lines.push_back(l);
+  EXPECT_EQ(lines, std::vector<std::string>{"t_QuitProgram: Quitting current thread."});
 }
