@@ -112,6 +112,10 @@ TEST_F(KeyboardEvents, ControlLetterQueuesTheControlCode) {
   EXPECT_EQ(events[0].Value, 1);
   EXPECT_TRUE(events[0].ControlPressed);
   EXPECT_EQ(events[0].Mods, 4);
+  // QTest reports the plain letter with Control; it is the same key.
+  const auto again = click(Qt::Key_A, Qt::ControlModifier);
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(again[0].Value, 1);
 }
 
 TEST_F(KeyboardEvents, ControlWithKeypadDigitsSwitchesOutputAndQueuesNothing) {
