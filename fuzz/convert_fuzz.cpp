@@ -78,6 +78,7 @@ void checkFormat(int64_t fill, int64_t width, int64_t decimals, bool grouping, d
     if (s != plain) fail("formatnumber changed a non-number");
     return;
   }
+  if (fill == ',') return;  // the fill would look like a decimal comma
   const std::size_t comma = s.find(',');
   const std::size_t d = static_cast<std::size_t>(decimals < 0 ? -decimals : decimals);
   if (decimals > 0 && (comma == std::string::npos || s.size() - comma - 1 != std::min<std::size_t>(d, 32767)))
