@@ -28,19 +28,16 @@ void* threadEntry(void* arg) {
   std::function<void()> body = std::move(start->body);
   start.reset();
   body();
-  // A body that returns may still hold the lock through a guard it leaked; give it up.
-  t_RuntimeReleaseAll();
   return nullptr;
 }
 
-void launch(std::function<void()> body, std::size_t stackSize, bool detached) {
+// Detached: nobody joins runtime threads, they end on their own. Stack size 0 keeps the default.
+void launch(std::function<void()> body, std::size_t stackSize) {
   auto* start = new StartRecord{std::move(body), 0};
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   if (stackSize > 0) pthread_attr_setstacksize(&attr, stackSize);
-  // Detached either way: nobody joins runtime threads, they end on their own.
   pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-  (void)detached;
   start->number = g_nextNumber.fetch_add(1);
   pthread_t thread;
   if (pthread_create(&thread, &attr, threadEntry, start) != 0) delete start;
@@ -56,9 +53,9 @@ void markMainThread() {
 
 bool isMainThread() { return g_mainMarked.load() && pthread_equal(g_mainThread.load(), pthread_self()); }
 
-void startThread(std::function<void()> body, std::size_t stackSize) { launch(std::move(body), stackSize, false); }
+void startThread(std::function<void()> body, std::size_t stackSize) { launch(std::move(body), stackSize); }
 
-void startDetached(std::function<void()> body) { launch(std::move(body), 0, true); }
+void startDetached(std::function<void()> body) { launch(std::move(body), 0); }
 
 void exitThread() {
   t_RuntimeReleaseAll();
