@@ -25,13 +25,9 @@ void BM_MemcpyFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyFloor)->Arg(4096000)->Arg(3072000)->Unit(benchmark::kMicrosecond);
 
-// One graphics-only 1280 x 800 window per depth (windows 2 to 7), shown, filled with noise.
-uint8_t windowFor(int64_t depth) {
-  const int64_t depths[6] = {1, 4, 8, 16, 24, 32};
-  for (uint8_t i = 0; i < 6; ++i)
-    if (depths[i] == depth) return static_cast<uint8_t>(2 + i);
-  return 255;
-}
+// Window 7, graphics only, 1280 x 800, shown and filled with noise; initialised again for each
+// depth, so that the pictures never hold more than one window's worth of video memory.
+constexpr uint8_t kWindow = 7;
 
 bool setUpWindow(uint8_t window, int64_t depth) {
   {
@@ -51,7 +47,7 @@ bool setUpWindow(uint8_t window, int64_t depth) {
 
 void BM_WindowImage(benchmark::State& state) {
   const int64_t depth = state.range(0);
-  const uint8_t window = windowFor(depth);
+  const uint8_t window = kWindow;
   if (!setUpWindow(window, depth)) {
     state.SkipWithError("window could not be initialised");
     return;

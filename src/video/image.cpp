@@ -68,11 +68,21 @@ void scalar(int64_t depth, const uint8_t* s, uint32_t* d, int64_t from, int64_t 
   }
 }
 
+// The first pixels by the formula until the output is aligned to `bytes`, so that no vector
+// store splits a cache line; for 1 and 4 bits only where the source stays on a byte boundary.
+int64_t alignedStart(int64_t depth, const uint8_t* s, uint32_t* d, int64_t n, uintptr_t bytes) {
+  int64_t p0 = static_cast<int64_t>(((bytes - reinterpret_cast<uintptr_t>(d) % bytes) % bytes) / 4);
+  if ((depth == 1 && p0 % 8 != 0) || (depth == 4 && p0 % 2 != 0)) p0 = 0;
+  if (p0 > n) p0 = n;
+  scalar(depth, s, d, 0, p0);
+  return p0;
+}
+
 // ---- SSSE3: 16-byte shuffles.
 __attribute__((target("ssse3"))) void ssse3(int64_t depth, const uint8_t* s, uint32_t* d, int64_t n) {
   const __m128i alpha = _mm_set1_epi32(static_cast<int>(kAlpha));
   const int8_t z = -128;
-  int64_t p = 0;
+  int64_t p = alignedStart(depth, s, d, n, 16);
   switch (depth) {
     case 1: {
       const uint32_t c0 = palette().word[0], c15 = palette().word[15];
@@ -171,7 +181,7 @@ __attribute__((target("ssse3"))) void ssse3(int64_t depth, const uint8_t* s, uin
 __attribute__((target("avx2"))) void avx2(int64_t depth, const uint8_t* s, uint32_t* d, int64_t n) {
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlpha));
   const int8_t z = -128;
-  int64_t p = 0;
+  int64_t p = alignedStart(depth, s, d, n, 32);
   switch (depth) {
     case 1: {
       const uint32_t c0 = palette().word[0], c15 = palette().word[15];

@@ -104,16 +104,19 @@ TEST(VideoImage, VectorPathsEqualTheScalarFormula) {
     for (int64_t depth : {1, 4, 8, 16, 24, 32}) {
       for (int64_t pixels : {8, 16, 24, 32, 40, 64, 72, 96, 128, 136, 1000, 4096, 4104}) {
         for (int64_t offset : {0, 1, 3, 13}) {
-          const uint8_t* s = source.data() + offset;
-          std::vector<uint32_t> want(std::size_t(pixels) + 8, 0xDEADBEEF), got(want);
-          t_ConvertPixels(0, depth, s, want.data(), pixels);
-          t_ConvertPixels(path, depth, s, got.data(), pixels);
-          ASSERT_EQ(got, want) << "path " << path << " depth " << depth << " pixels " << pixels << " offset " << offset;
-          const std::vector<uint8_t> m(s, s + 4 * pixels);
-          for (int64_t p = 0; p < pixels; ++p) {
-            ASSERT_EQ(want[std::size_t(p)], expected(depth, m, p)) << depth << " " << p;
+          for (int64_t out : {0, 1, 3, 4, 6}) {  // output words before a 32-byte boundary
+            const uint8_t* s = source.data() + offset;
+            std::vector<uint32_t> want(std::size_t(pixels + 16), 0xDEADBEEF), got(want);
+            t_ConvertPixels(0, depth, s, want.data() + out, pixels);
+            t_ConvertPixels(path, depth, s, got.data() + out, pixels);
+            ASSERT_EQ(got, want) << "path " << path << " depth " << depth << " pixels " << pixels << " offset "
+                                 << offset << " out " << out;
+            const std::vector<uint8_t> m(s, s + 4 * pixels);
+            for (int64_t p = 0; p < pixels; ++p)
+              ASSERT_EQ(want[std::size_t(out + p)], expected(depth, m, p)) << depth << " " << p;
+            EXPECT_EQ(got[std::size_t(out + pixels)], 0xDEADBEEF);  // nothing written past the end
+            if (out > 0) EXPECT_EQ(got[std::size_t(out - 1)], 0xDEADBEEF);  // nor before the start
           }
-          EXPECT_EQ(got[std::size_t(pixels)], 0xDEADBEEF);  // nothing written past the end
         }
       }
     }
