@@ -33,8 +33,8 @@ void freezeRuntimeAtExit() { static const t_RuntimeGuard* const held = new t_Run
 void removeMenuClutter() {
   const char* const editItems[] = {"Special Characters\u2026", "Emoji & Symbols", "Emoji & Symbole",
                                    "Start Dictation\u2026", "Diktat starten \u2026"};
-  for (const char* menu : {"Bearbeiten", "Edit"}) {
-    for (const char* item : editItems) {
+  for (const char* item : editItems) {
+    for (const char* menu : {"Bearbeiten", "Edit"}) {
       const int64_t index = t_MenuItemIndex(menu, item);
       if (index >= 0) t_MenuItemDelete(menu, index);
     }
