@@ -159,6 +159,20 @@ TEST(MenuModel, ShortcutInAWindowChoosesTheItem) {
   EXPECT_EQ(events[0].ItemKeyChar, "w");
 }
 
+TEST(MenuModel, ShortcutsWorkInAWindowWithoutItsMenuBar) {
+  takeMenuEvents();
+  NativeWindow* w = g_windows[11];
+  platform::setWindowStyleMask(w, 0);
+  platform::makeKeyAndOrderFront(w);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  ASSERT_FALSE(w->menuBar->isVisible());
+  QTest::keyClick(w, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+  std::vector<t_MenuEvent> events = takeMenuEvents();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].ItemAction, 110);
+  EXPECT_EQ(events[0].MenuTitle, "Bearbeiten");
+}
+
 TEST(MenuModel, TitlesWithoutMnemonics) {
   EXPECT_EQ(platform::qt::plainTitle("&Datei"), "Datei");
   EXPECT_EQ(platform::qt::plainTitle("Drucken && Senden"), "Drucken & Senden");

@@ -143,7 +143,11 @@ void buildMenus() {
 QMenuBar* makeMenuBar(QWidget* window) {
   auto* bar = new QMenuBar(window);
   bar->setNativeMenuBar(false);
-  for (NativeMenu* menu : g_menus) bar->addMenu(menu);
+  for (NativeMenu* menu : g_menus) {
+    bar->addMenu(menu);
+    // The window itself carries the items too, so their shortcuts work while its bar is hidden.
+    window->addActions(menu->actions());
+  }
   if (g_menuBarHeight == 0) g_menuBarHeight = bar->sizeHint().height();
   return bar;
 }
