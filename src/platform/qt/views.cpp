@@ -14,7 +14,6 @@ using namespace platform::qt;
 
 NativeView::NativeView(int n, NativeWindow* window) : QWidget(window->content), n(n), window(window) {
   setFocusPolicy(Qt::StrongFocus);
-  setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
 void NativeView::paintEvent(QPaintEvent*) {

@@ -78,7 +78,7 @@ void ContentArea::paintEvent(QPaintEvent*) {
 void ContentArea::resizeEvent(QResizeEvent*) {
   for (QObject* object : children()) {
     auto* child = qobject_cast<QWidget*>(object);
-    if (child && child->property("kolvaneFrame").isValid()) placeInContent(child, frameInContent(child));
+    if (child && child->property(kFrameProperty).isValid()) placeInContent(child, frameInContent(child));
   }
 }
 
