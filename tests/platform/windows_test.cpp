@@ -341,3 +341,16 @@ TEST(GraphicViews, DisplayDrawsAtOnceAndTheFrameFollowsTheRecord) {
   t_RuntimeGuard guard;
   EXPECT_GT(t_Windows[0].UpdateFinished, before);
 }
+TEST(WindowFrames, ZeroSizesRoundTrip) {
+  for (NativeWindow* w : {g_windows[9], g_windows[1]}) {
+    platform::setWindowFrame(w, {30, 40, 0, 120});
+    expectRect(platform::windowFrame(w), 30, 40, 0, 120);
+    platform::setWindowFrame(w, {30, 40, 200, 0});
+    expectRect(platform::windowFrame(w), 30, 40, 200, 0);
+    // Also while shown (a window without area is never exposed, so do not wait for it).
+    platform::orderFront(w);
+    platform::setWindowFrame(w, {30, 40, 0, 100});
+    expectRect(platform::windowFrame(w), 30, 40, 0, 100);
+    platform::orderOut(w);
+  }
+}
