@@ -17,6 +17,14 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/kolvane.desktop DESTINATION share/applic
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/kolvane.svg DESTINATION share/icons/hicolor/scalable/apps)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/kolvane.png DESTINATION share/icons/hicolor/256x256/apps)
 
+# Packaging needs only the application: building the package must not wait for the tests.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+add_custom_target(package_kolvane
+  COMMAND ${CMAKE_CPACK_COMMAND} --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+  DEPENDS kolvane
+  COMMENT "Building the Debian package")
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kolvane)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
