@@ -39,8 +39,13 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# dpkg-shlibdeps gives the exact versions of what the executable links; the list names the
-# runtime packages also when it is not at hand (the X11 platform plugin ships with libqt6gui6).
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libsndfile1, libpulse0")
+set(CPACK_STRIP_FILES ON)
+# dpkg-shlibdeps names the exact library packages the executable links (the X11 platform plugin
+# ships with libqt6gui6); without it the list below stands in.
+find_program(KOLVANE_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(KOLVANE_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libsndfile1, libpulse0")
+endif()
 include(CPack)
