@@ -300,7 +300,9 @@ TEST_F(DemoPieces, EscapeIsTakenOneEventPerFrame) {
 
 TEST_F(DemoPieces, RunStartsAtColumn19TowardThePaddle) {
   Score = 55;
+  OldPaddleTop = 23;
   DemoStartRun();
+  EXPECT_EQ(OldPaddleTop, 23) << "the paddle's last place carries over to the next run";
   EXPECT_EQ(Score, 0);
   EXPECT_EQ(BallX, 19);
   EXPECT_GE(BallY, 0);
