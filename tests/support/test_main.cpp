@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QtGlobal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -24,5 +25,9 @@ int main(int argc, char** argv) {
   }
   platform::setBundlePath(KOLVANE_TEST_BUNDLE);
   platform::bootApplication(argc, argv);
-  return RUN_ALL_TESTS();
+  int rc = RUN_ALL_TESTS();
+  // The runtime's state lives for the whole process and its threads may still read it:
+  // end at once, as the application's quit does, instead of running static destructors.
+  std::fflush(stdout);
+  std::_Exit(rc);
 }
