@@ -271,12 +271,15 @@ __attribute__((target("avx2"))) void avx2(int64_t depth, const uint8_t* s, uint3
     case 32: {
       const __m256i m = _mm256_setr_epi8(3, 2, 1, z, 7, 6, 5, z, 11, 10, 9, z, 15, 14, 13, z,  //
                                          3, 2, 1, z, 7, 6, 5, z, 11, 10, 9, z, 15, 14, 13, z);
-      for (; p + 16 <= n; p += 16) {
-        const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * p));
-        const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * p + 32));
+      for (; p + 32 <= n; p += 32) {
+        const __m256i* in = reinterpret_cast<const __m256i*>(s + 4 * p);
+        const __m256i v0 = _mm256_loadu_si256(in), v1 = _mm256_loadu_si256(in + 1);
+        const __m256i v2 = _mm256_loadu_si256(in + 2), v3 = _mm256_loadu_si256(in + 3);
         __m256i* out = reinterpret_cast<__m256i*>(d + p);
         _mm256_storeu_si256(out, _mm256_or_si256(_mm256_shuffle_epi8(v0, m), alpha));
         _mm256_storeu_si256(out + 1, _mm256_or_si256(_mm256_shuffle_epi8(v1, m), alpha));
+        _mm256_storeu_si256(out + 2, _mm256_or_si256(_mm256_shuffle_epi8(v2, m), alpha));
+        _mm256_storeu_si256(out + 3, _mm256_or_si256(_mm256_shuffle_epi8(v3, m), alpha));
       }
       break;
     }
