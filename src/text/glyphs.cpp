@@ -14,6 +14,8 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define KOLVANE_X86 1
+// The wide helpers are file-local and inlined: their calling convention never crosses a boundary.
+#pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
 namespace {
@@ -23,7 +25,9 @@ struct Rgb {
 
 Rgb paletteEntry(unsigned index) { return {t_PaletteRed[index], t_PaletteGreen[index], t_PaletteBlue[index]}; }
 
-inline unsigned blend(unsigned g, unsigned ink, unsigned paper) { return g * ink / 255 + (255 - g) * paper / 255; }
+// x / 255 with the remainder dropped, exact for every x up to 255 * 255.
+inline unsigned div255(unsigned x) { return (x * 0x8081u) >> 23; }
+inline unsigned blend(unsigned g, unsigned ink, unsigned paper) { return div255(g * ink) + div255((255 - g) * paper); }
 
 // The 4-bit index of a colour: greys by their sum, every other colour by the nearest entry.
 uint8_t fourBitIndex(unsigned r, unsigned g, unsigned b) {
@@ -65,6 +69,7 @@ struct Cell {
   int64_t px0, py0;
   Rgb ink, paper;
   unsigned inkGrey, paperGrey;
+  uint8_t code, inkIndex, paperIndex;
 };
 
 int64_t rowStride(int64_t depth, int64_t width) {
@@ -103,7 +108,7 @@ struct FourBitTable {
 };
 
 // One pixel at any depth; addr is the pixel's first byte (for 1 and 4 bits the byte holding it).
-inline void putPixel(const Cell& c, uint8_t* p, int64_t px, unsigned g, FourBitTable& four) {
+__attribute__((always_inline)) inline void putPixel(const Cell& c, uint8_t* p, int64_t px, unsigned g, FourBitTable& four) {
   switch (c.depth) {
     case 1: {
       const unsigned sum = blend(g, c.ink.r, c.paper.r) + blend(g, c.ink.g, c.paper.g) + blend(g, c.ink.b, c.paper.b);
@@ -144,22 +149,47 @@ inline int64_t pixelOffset(int64_t depth, int64_t px) {
 
 #ifdef KOLVANE_X86
 // floor(x / 255) for every x up to 255 * 255: (x * 0x8081) >> 23.
-__attribute__((target("ssse3"))) inline __m128i div255(__m128i x) {
+__attribute__((target("ssse3"))) inline __m128i div255x1(__m128i x) {
   return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(short(0x8081))), 7);
 }
 
 // One channel of 16 pixels: g * ink / 255 + (255 - g) * paper / 255, as bytes.
+// x * v / 255; v = 0 and v = 255 (most palette channels) need no multiplication.
+__attribute__((target("ssse3"))) inline __m128i term16(__m128i x, unsigned v) {
+  if (v == 0) return _mm_setzero_si128();
+  if (v == 255) return x;
+  return div255x1(_mm_mullo_epi16(x, _mm_set1_epi16(short(v))));
+}
+
 __attribute__((target("ssse3"))) inline __m128i blend16(__m128i gLo, __m128i gHi, __m128i invLo, __m128i invHi,
                                                         unsigned ink, unsigned paper) {
-  const __m128i i = _mm_set1_epi16(short(ink)), q = _mm_set1_epi16(short(paper));
-  const __m128i lo = _mm_add_epi16(div255(_mm_mullo_epi16(gLo, i)), div255(_mm_mullo_epi16(invLo, q)));
-  const __m128i hi = _mm_add_epi16(div255(_mm_mullo_epi16(gHi, i)), div255(_mm_mullo_epi16(invHi, q)));
+  const __m128i lo = _mm_add_epi16(term16(gLo, ink), term16(invLo, paper));
+  const __m128i hi = _mm_add_epi16(term16(gHi, ink), term16(invHi, paper));
   return _mm_packus_epi16(lo, hi);
+}
+
+// Byte selectors that turn planar red, green, blue of 16 pixels into 48 interleaved bytes.
+#define KOLVANE_RGB_MASKS(set)                                                                        \
+  const char X = char(0x80);                                                                            \
+  const auto r0 = set(0, X, X, 1, X, X, 2, X, X, 3, X, X, 4, X, X, 5);                                  \
+  const auto g0 = set(X, 0, X, X, 1, X, X, 2, X, X, 3, X, X, 4, X, X);                                  \
+  const auto b0 = set(X, X, 0, X, X, 1, X, X, 2, X, X, 3, X, X, 4, X);                                  \
+  const auto r1 = set(X, X, 6, X, X, 7, X, X, 8, X, X, 9, X, X, 10, X);                                 \
+  const auto g1 = set(5, X, X, 6, X, X, 7, X, X, 8, X, X, 9, X, X, 10);                                 \
+  const auto b1 = set(X, 5, X, X, 6, X, X, 7, X, X, 8, X, X, 9, X, X);                                  \
+  const auto r2 = set(X, 11, X, X, 12, X, X, 13, X, X, 14, X, X, 15, X, X);                             \
+  const auto g2 = set(X, X, 11, X, X, 12, X, X, 13, X, X, 14, X, X, 15, X);                             \
+  const auto b2 = set(10, X, X, 11, X, X, 12, X, X, 13, X, X, 14, X, X, 15);
+
+__attribute__((target("ssse3"))) inline __m128i mix3(__m128i r, __m128i g, __m128i b, __m128i mr, __m128i mg,
+                                                     __m128i mb) {
+  return _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(r, mr), _mm_shuffle_epi8(g, mg)), _mm_shuffle_epi8(b, mb));
 }
 
 // n pixels (a multiple of 16) of one row at 24 or 32 bits.
 __attribute__((target("ssse3"))) void rowVector(const Cell& c, const uint8_t* glyph, uint8_t* dst, int64_t n) {
   const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+  KOLVANE_RGB_MASKS(_mm_setr_epi8)
   for (int64_t k = 0; k < n; k += 16) {
     const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(glyph + k));
     const __m128i gLo = _mm_unpacklo_epi8(g, zero), gHi = _mm_unpackhi_epi8(g, zero);
@@ -168,32 +198,18 @@ __attribute__((target("ssse3"))) void rowVector(const Cell& c, const uint8_t* gl
     const __m128i gr = blend16(gLo, gHi, invLo, invHi, c.ink.g, c.paper.g);
     const __m128i b = blend16(gLo, gHi, invLo, invHi, c.ink.b, c.paper.b);
     if (c.depth == 24) {
-      // Planar red, green, blue to 48 interleaved bytes.
-      const char X = char(0x80);
       uint8_t* out = dst + 3 * k;
-      const __m128i o0 = _mm_or_si128(
-          _mm_or_si128(_mm_shuffle_epi8(r, _mm_setr_epi8(0, X, X, 1, X, X, 2, X, X, 3, X, X, 4, X, X, 5)),
-                       _mm_shuffle_epi8(gr, _mm_setr_epi8(X, 0, X, X, 1, X, X, 2, X, X, 3, X, X, 4, X, X))),
-          _mm_shuffle_epi8(b, _mm_setr_epi8(X, X, 0, X, X, 1, X, X, 2, X, X, 3, X, X, 4, X)));
-      const __m128i o1 = _mm_or_si128(
-          _mm_or_si128(_mm_shuffle_epi8(r, _mm_setr_epi8(X, X, 6, X, X, 7, X, X, 8, X, X, 9, X, X, 10, X)),
-                       _mm_shuffle_epi8(gr, _mm_setr_epi8(5, X, X, 6, X, X, 7, X, X, 8, X, X, 9, X, X, 10))),
-          _mm_shuffle_epi8(b, _mm_setr_epi8(X, 5, X, X, 6, X, X, 7, X, X, 8, X, X, 9, X, X)));
-      const __m128i o2 = _mm_or_si128(
-          _mm_or_si128(_mm_shuffle_epi8(r, _mm_setr_epi8(X, 11, X, X, 12, X, X, 13, X, X, 14, X, X, 15, X, X)),
-                       _mm_shuffle_epi8(gr, _mm_setr_epi8(X, X, 11, X, X, 12, X, X, 13, X, X, 14, X, X, 15, X))),
-          _mm_shuffle_epi8(b, _mm_setr_epi8(10, X, X, 11, X, X, 12, X, X, 13, X, X, 14, X, X, 15)));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), o0);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), o1);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32), o2);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), mix3(r, gr, b, r0, g0, b0));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), mix3(r, gr, b, r1, g1, b1));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32), mix3(r, gr, b, r2, g2, b2));
     } else {
       // 32 bits: red, green, blue into bytes 1 to 3; byte 0 keeps what it held.
       uint8_t* out = dst + 4 * k;
       const __m128i rg0 = _mm_unpacklo_epi8(r, gr), rg1 = _mm_unpackhi_epi8(r, gr);
-      const __m128i b0 = _mm_unpacklo_epi8(b, zero), b1 = _mm_unpackhi_epi8(b, zero);
+      const __m128i bz0 = _mm_unpacklo_epi8(b, zero), bz1 = _mm_unpackhi_epi8(b, zero);
       const __m128i keep = _mm_set1_epi32(0xFF);
-      const __m128i parts[4] = {_mm_unpacklo_epi16(rg0, b0), _mm_unpackhi_epi16(rg0, b0),
-                                _mm_unpacklo_epi16(rg1, b1), _mm_unpackhi_epi16(rg1, b1)};
+      const __m128i parts[4] = {_mm_unpacklo_epi16(rg0, bz0), _mm_unpackhi_epi16(rg0, bz0),
+                                _mm_unpacklo_epi16(rg1, bz1), _mm_unpackhi_epi16(rg1, bz1)};
       for (int j = 0; j < 4; ++j) {
         __m128i* at = reinterpret_cast<__m128i*>(out + 16 * j);
         const __m128i old = _mm_and_si128(_mm_loadu_si128(at), keep);
@@ -203,18 +219,128 @@ __attribute__((target("ssse3"))) void rowVector(const Cell& c, const uint8_t* gl
   }
 }
 
-bool cpuHasSsse3() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("ssse3");
+__attribute__((target("avx2"))) inline __m256i mix3x2(__m256i r, __m256i g, __m256i b, __m256i mr, __m256i mg,
+                                                      __m256i mb) {
+  return _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(r, mr), _mm256_shuffle_epi8(g, mg)),
+                         _mm256_shuffle_epi8(b, mb));
 }
-std::atomic<bool> g_vectorAllowed{cpuHasSsse3()};
+
+__attribute__((target("avx2"))) inline __m256i div255x2(__m256i x) {
+  return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(short(0x8081))), 7);
+}
+
+__attribute__((target("avx2"))) inline __m256i term32(__m256i x, unsigned v) {
+  if (v == 0) return _mm256_setzero_si256();
+  if (v == 255) return x;
+  return div255x2(_mm256_mullo_epi16(x, _mm256_set1_epi16(short(v))));
+}
+
+__attribute__((target("avx2"))) inline __m256i blend32(__m256i gLo, __m256i gHi, __m256i invLo, __m256i invHi,
+                                                       unsigned ink, unsigned paper) {
+  const __m256i lo = _mm256_add_epi16(term32(gLo, ink), term32(invLo, paper));
+  const __m256i hi = _mm256_add_epi16(term32(gHi, ink), term32(invHi, paper));
+  return _mm256_packus_epi16(lo, hi);
+}
+
+// A whole cell whose width is a multiple of 16, two rows at a time: the low lane holds a
+// 16-pixel piece of row r, the high lane the same piece of row r + 1; every step stays in-lane.
+__attribute__((target("avx2"))) void cellAvx2(const Cell& c, uint8_t* first) {
+  const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(255);
+  const __m256i keep = _mm256_set1_epi32(0xFF);
+  KOLVANE_RGB_MASKS(_mm_setr_epi8)
+  const __m256i R0 = _mm256_inserti128_si256(_mm256_castsi128_si256(r0), r0, 1);
+  const __m256i G0 = _mm256_inserti128_si256(_mm256_castsi128_si256(g0), g0, 1);
+  const __m256i B0 = _mm256_inserti128_si256(_mm256_castsi128_si256(b0), b0, 1);
+  const __m256i R1 = _mm256_inserti128_si256(_mm256_castsi128_si256(r1), r1, 1);
+  const __m256i G1 = _mm256_inserti128_si256(_mm256_castsi128_si256(g1), g1, 1);
+  const __m256i B1 = _mm256_inserti128_si256(_mm256_castsi128_si256(b1), b1, 1);
+  const __m256i R2 = _mm256_inserti128_si256(_mm256_castsi128_si256(r2), r2, 1);
+  const __m256i G2 = _mm256_inserti128_si256(_mm256_castsi128_si256(g2), g2, 1);
+  const __m256i B2 = _mm256_inserti128_si256(_mm256_castsi128_si256(b2), b2, 1);
+  const int64_t bytesPerPixel = c.depth / 8;
+  // Rows of paper only (half of a typical font's rows) are the blend of g = 0, worked out once.
+  const __m256i zeroRed = blend32(zero, zero, full, full, c.ink.r, c.paper.r);
+  const __m256i zeroGreen = blend32(zero, zero, full, full, c.ink.g, c.paper.g);
+  const __m256i zeroBlue = blend32(zero, zero, full, full, c.ink.b, c.paper.b);
+  for (int64_t r = 0; r + 1 < c.fh; r += 2) {
+    const uint8_t* glyph = c.glyph + r * c.fw;
+    uint8_t* rowA = first + r * c.stride;
+    uint8_t* rowB = rowA + c.stride;
+    for (int64_t k = 0; k < c.fw; k += 16) {
+      const __m256i g = _mm256_inserti128_si256(
+          _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(glyph + k))),
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(glyph + c.fw + k)), 1);
+      __m256i red = zeroRed, green = zeroGreen, blue = zeroBlue;
+      if (!_mm256_testz_si256(g, g)) {
+        const __m256i gLo = _mm256_unpacklo_epi8(g, zero), gHi = _mm256_unpackhi_epi8(g, zero);
+        const __m256i invLo = _mm256_sub_epi16(full, gLo), invHi = _mm256_sub_epi16(full, gHi);
+        red = blend32(gLo, gHi, invLo, invHi, c.ink.r, c.paper.r);
+        green = blend32(gLo, gHi, invLo, invHi, c.ink.g, c.paper.g);
+        blue = blend32(gLo, gHi, invLo, invHi, c.ink.b, c.paper.b);
+      }
+      uint8_t* a = rowA + bytesPerPixel * k;
+      uint8_t* b = rowB + bytesPerPixel * k;
+      if (c.depth == 24) {
+        const __m256i o0 = mix3x2(red, green, blue, R0, G0, B0);
+        const __m256i o1 = mix3x2(red, green, blue, R1, G1, B1);
+        const __m256i o2 = mix3x2(red, green, blue, R2, G2, B2);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(a), _mm256_castsi256_si128(o0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(a + 16), _mm256_castsi256_si128(o1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(a + 32), _mm256_castsi256_si128(o2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(b), _mm256_extracti128_si256(o0, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(b + 16), _mm256_extracti128_si256(o1, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(b + 32), _mm256_extracti128_si256(o2, 1));
+      } else {
+        const __m256i rg0 = _mm256_unpacklo_epi8(red, green), rg1 = _mm256_unpackhi_epi8(red, green);
+        const __m256i bz0 = _mm256_unpacklo_epi8(blue, zero), bz1 = _mm256_unpackhi_epi8(blue, zero);
+        const __m256i parts[4] = {_mm256_unpacklo_epi16(rg0, bz0), _mm256_unpackhi_epi16(rg0, bz0),
+                                  _mm256_unpacklo_epi16(rg1, bz1), _mm256_unpackhi_epi16(rg1, bz1)};
+        for (int j = 0; j < 4; ++j) {
+          const __m256i old = _mm256_inserti128_si256(
+              _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * j))),
+              _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * j)), 1);
+          const __m256i v = _mm256_or_si256(_mm256_and_si256(old, keep), _mm256_slli_epi32(parts[j], 8));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(a + 16 * j), _mm256_castsi256_si128(v));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(b + 16 * j), _mm256_extracti128_si256(v, 1));
+        }
+      }
+    }
+  }
+  // An odd last row.
+  if (c.fh % 2) rowVector(c, c.glyph + (c.fh - 1) * c.fw, first + (c.fh - 1) * c.stride, c.fw);
+}
+#undef KOLVANE_RGB_MASKS
+
+enum class VectorLevel { None, Ssse3, Avx2 };
+VectorLevel cpuVectorLevel() {
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2")) return VectorLevel::Avx2;
+  if (__builtin_cpu_supports("ssse3")) return VectorLevel::Ssse3;
+  return VectorLevel::None;
+}
+const VectorLevel g_cpuLevel = cpuVectorLevel();
 #else
-std::atomic<bool> g_vectorAllowed{false};
+enum class VectorLevel { None };
+const VectorLevel g_cpuLevel = VectorLevel::None;
 #endif
+std::atomic<bool> g_vectorAllowed{true};
 
 void drawCell(const Cell& c) {
+  const VectorLevel level = g_vectorAllowed.load(std::memory_order_relaxed) && (c.depth == 24 || c.depth == 32)
+                                ? g_cpuLevel
+                                : VectorLevel::None;
+#ifdef KOLVANE_X86
+  // The common case in one piece: the whole cell inside the block, its glyph wholly in the font.
+  if (level == VectorLevel::Avx2 && c.fw % 16 == 0 && c.available >= c.fw * c.fh) {
+    const int64_t first = c.base + c.py0 * c.stride + pixelOffset(c.depth, c.px0);
+    const int64_t last = first + (c.fh - 1) * c.stride + (c.depth / 8) * c.fw - 1;
+    if (first >= c.low && last <= c.high) {
+      cellAvx2(c, c.memory + first);
+      return;
+    }
+  }
+#endif
   FourBitTable four;
-  const bool vector = g_vectorAllowed.load(std::memory_order_relaxed) && (c.depth == 24 || c.depth == 32);
   for (int64_t r = 0; r < c.fh; ++r) {
     // Pixels of this row that the font's data really holds.
     int64_t n = c.available - r * c.fw;
@@ -228,7 +354,7 @@ void drawCell(const Cell& c) {
       uint8_t* row = c.memory + rowStart;
       int64_t k = 0;
 #ifdef KOLVANE_X86
-      if (vector && n >= 16) {
+      if (level != VectorLevel::None && n >= 16) {
         const int64_t whole = n & ~int64_t(15);
         rowVector(c, glyph, row + pixelOffset(c.depth, c.px0), whole);
         k = whole;
@@ -262,15 +388,8 @@ std::string latin1Character(uint8_t code) {
 }
 }  // namespace
 
-// Lets tests compare the vector rows with the scalar formula; answers the previous setting.
-bool t_GlyphVectorPath(bool enabled) {
-#ifdef KOLVANE_X86
-  if (enabled && !cpuHasSsse3()) enabled = false;
-#else
-  enabled = false;
-#endif
-  return g_vectorAllowed.exchange(enabled);
-}
+// Lets tests compare the vector rows with the scalar formula.
+bool t_GlyphVectorPath(bool enabled) { return g_vectorAllowed.exchange(enabled); }
 
 void t_PrintSymbol(uint8_t window, uint8_t code, uint8_t colour, int64_t x, int64_t y) {
   if (window > 7) {
@@ -341,6 +460,9 @@ void t_PrintSymbol(uint8_t window, uint8_t code, uint8_t colour, int64_t x, int6
       c.paper = paletteEntry(paper);
       c.inkGrey = (c.ink.r + c.ink.g + c.ink.b) / 3;
       c.paperGrey = (c.paper.r + c.paper.g + c.paper.b) / 3;
+      c.code = code;
+      c.inkIndex = uint8_t(ink);
+      c.paperIndex = uint8_t(paper);
       if (c.available > 0 && c.low <= c.high) drawCell(c);
     }
   }

@@ -140,8 +140,11 @@ INSTANTIATE_TEST_SUITE_P(Glyphs, DepthTest, testing::Values(1, 4, 8, 16, 24, 32)
 TEST(Glyphs, VectorRowsEqualScalarLoop) {
   for (int64_t depth : {24, 32}) {
     for (int64_t fw : {16, 24, 48}) {
-      t_Font font = makeFont(fw, 8, uint32_t(fw));
-      for (int i = 0; i < 256 && i < fw * 8; ++i) font.Data[std::size_t(i)] = uint8_t(i);
+     for (int64_t fh : {8, 7}) {
+      t_Font font = makeFont(fw, fh, uint32_t(fw));
+      for (int i = 0; i < 256 && i < fw * fh; ++i) font.Data[std::size_t(i)] = uint8_t(i);
+      // Glyph 254 has rows of paper only.
+      for (int64_t i = 254 * fw * fh; i < 254 * fw * fh + 4 * fw; ++i) font.Data[std::size_t(i)] = 0;
       initWindow(1, depth, fw * 4, 32, font);
       for (int colour = 0; colour < 256; colour += 3) {
         std::vector<uint8_t> results[2];
@@ -153,6 +156,26 @@ TEST(Glyphs, VectorRowsEqualScalarLoop) {
         }
         ASSERT_EQ(results[0], results[1]) << "depth " << depth << " width " << fw << " colour " << colour;
       }
+     }
+    }
+  }
+}
+
+// The real font through both paths, every printable code in a few colours.
+TEST(Glyphs, VectorRowsEqualScalarLoopWithTheRealFont) {
+  const t_Font font = realFont();
+  ASSERT_EQ(font.Format, 2);
+  for (int64_t depth : {24, 32}) {
+    initWindow(2, depth, 1280, 64, font);
+    for (int colour : {0xC0, 0x0F, 0x5A, 0x1E}) {
+      std::vector<uint8_t> results[2];
+      for (int v = 0; v < 2; ++v) {
+        t_GlyphVectorPath(v == 1);
+        fillGraphicBlock(2, 0x77);
+        for (int code = 0; code < 256; ++code) t_PrintSymbol(2, uint8_t(code), uint8_t(colour), code % 80 + 1, code / 128 + 1);
+        results[v] = graphicBlock(2);
+      }
+      ASSERT_EQ(results[0], results[1]) << "depth " << depth << " colour " << colour;
     }
   }
 }
