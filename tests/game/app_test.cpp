@@ -99,7 +99,9 @@ TEST_F(Game, LaunchLinesComeInOrder) {
                          "t_InitWindow: GraphicWindow #0 End."};
   for (size_t i = 0; i < std::size(order); ++i) {
     ASSERT_LT(at(order[i]), static_cast<long>(lines.size())) << order[i];
-    if (i > 0) EXPECT_LT(at(order[i - 1]), at(order[i])) << order[i];
+    if (i > 0) {
+      EXPECT_LT(at(order[i - 1]), at(order[i])) << order[i];
+    }
   }
   EXPECT_LT(at("Program: Start."), at("applicationDidFinishLaunching: End."));
   EXPECT_EQ(t_ProgramWindow.load(), 0);

@@ -115,7 +115,9 @@ TEST(VideoImage, VectorPathsEqualTheScalarFormula) {
             for (int64_t p = 0; p < pixels; ++p)
               ASSERT_EQ(want[std::size_t(out + p)], expected(depth, m, p)) << depth << " " << p;
             EXPECT_EQ(got[std::size_t(out + pixels)], 0xDEADBEEF);  // nothing written past the end
-            if (out > 0) EXPECT_EQ(got[std::size_t(out - 1)], 0xDEADBEEF);  // nor before the start
+            if (out > 0) {
+              EXPECT_EQ(got[std::size_t(out - 1)], 0xDEADBEEF);  // nor before the start
+            }
           }
         }
       }
