@@ -1,11 +1,13 @@
 // Inputs the fuzz targets found, kept as regression tests (tests/reliability/inputs/).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "text/font.h"
+#include "tools/sound.h"
 
 namespace {
 Bytes input(const std::string& name) {
@@ -36,4 +38,17 @@ TEST(FuzzRegressions, FirstCodeWiderThan32BitsGivesItsLowByte) {
   // A wide code after the first is never defined: the stream is corrupt.
   const Bytes corrupt = fontFile(16, 32, {40, 0x00, 0x00, 0x00, 0x00, 0x41, 0x01, 0x00, 0x00, 0x00, 0x41});
   EXPECT_TRUE(t_DecodeFont(corrupt).Data.empty());
+}
+
+// The bell's player thread outlives a quick exit: the sound it plays must still exist when it
+// clears its playing flag after the exit handlers have run (found by print_fuzz with code 7).
+TEST(FuzzRegressions, ExitWhileTheBellPlaysLeavesTheSoundIntact) {
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EXIT(
+        {
+          playsysbeep();
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
 }

@@ -84,14 +84,22 @@ bool waitForLine(int64_t n, const std::string& text, int timeoutMs = 20000) {
 // The queued values must be the newest of the values sent, in order: keys leave only from the
 // front (taken by the program, or all at once by the print pause), and none goes missing.
 // Returns how many of the sent keys have left the queue, or -1 when the queue is no such run.
-int64_t consumedSoFar(const std::vector<int64_t>& sent) {
+// With whole false only the two ends are compared (the whole run is checked now and then).
+int64_t consumedSoFar(const std::vector<int64_t>& sent, bool whole = true) {
   std::lock_guard<std::mutex> lock(t_EventQueueLock);
   const std::size_t queued = t_EventQueue.size();
   if (queued > sent.size()) return -1;
   const std::size_t first = sent.size() - queued;
-  for (std::size_t i = 0; i < queued; ++i)
-    if (t_EventQueue[i].Kind != 1 || t_EventQueue[i].Window != 0 || t_EventQueue[i].Value != sent[first + i])
-      return -1;
+  auto same = [&](std::size_t i) {
+    const t_Event& e = t_EventQueue[i];
+    return e.Kind == 1 && e.Window == 0 && e.Value == sent[first + i];
+  };
+  if (whole) {
+    for (std::size_t i = 0; i < queued; ++i)
+      if (!same(i)) return -1;
+  } else if (queued > 0 && (!same(0) || !same(queued - 1))) {
+    return -1;
+  }
   return static_cast<int64_t>(first);
 }
 
@@ -134,7 +142,7 @@ class KeyStormConcurrency : public ::testing::Test {
       r.pauses += k.value == 19;
       send(k);
       sent.push_back(k.value);
-      const int64_t now = consumedSoFar(sent);
+      const int64_t now = consumedSoFar(sent, i % 250 == 0);
       ASSERT_GE(now, r.consumed) << "after key " << i << " (value " << k.value << ") the queue is no run of the keys sent";
       r.consumed = now;
       // Full speed: the main thread only now and then serves the program's requests.

@@ -76,6 +76,8 @@ struct ResourceCase {
   bool textPlane;                  // the font loads, so the game shows its prompt
 };
 
+void PrintTo(const ResourceCase& c, std::ostream* os) { *os << c.name; }
+
 std::string notFound(const std::string& name) { return "t_InitWindow: Font '" + name + "' not found."; }
 
 std::vector<ResourceCase> cases() {
@@ -204,8 +206,6 @@ void runCase(const ResourceCase& c) {
   childFails("Beenden did not end the application");
 }
 }  // namespace
-
-void PrintTo(const ResourceCase& c, std::ostream* os) { *os << c.name; }
 
 class BadResources : public ::testing::TestWithParam<ResourceCase> {};
 
