@@ -14,17 +14,24 @@ using namespace platform::qt;
 
 NativeView::NativeView(int n, NativeWindow* window) : QWidget(window->content), n(n), window(window) {
   setFocusPolicy(Qt::StrongFocus);
+  // The view paints every pixel itself, so Qt need not paint the content area beneath it
+  // 30 times a second.
+  setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void NativeView::paintEvent(QPaintEvent*) {
   bool superclassDraws = false;
   t_ImageRef image = viewWantsUpdateLayer(n) ? viewUpdateLayer(n) : viewDrawRect(n, superclassDraws);
-  if (superclassDraws || !image || image->Width <= 0 || image->Height <= 0) return;
-  if (image->Pixels.size() < static_cast<std::size_t>(image->Width * image->Height)) return;
+  QPainter painter(this);
+  if (superclassDraws || !image || image->Width <= 0 || image->Height <= 0 ||
+      image->Pixels.size() < static_cast<std::size_t>(image->Width * image->Height)) {
+    // Nothing of the runtime to show: what lies beneath, the window's background.
+    painter.fillRect(rect(), window->content->background);
+    return;
+  }
   // Wraps the runtime's buffer; image keeps it alive until the painting is done.
   QImage picture(reinterpret_cast<const uchar*>(image->Pixels.data()), static_cast<int>(image->Width),
                  static_cast<int>(image->Height), static_cast<qsizetype>(image->Width * 4), QImage::Format_RGB32);
-  QPainter painter(this);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   painter.drawImage(rect(), picture);
 }
