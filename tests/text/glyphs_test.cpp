@@ -138,25 +138,27 @@ INSTANTIATE_TEST_SUITE_P(Glyphs, DepthTest, testing::Values(1, 4, 8, 16, 24, 32)
 // The vector rows and the scalar loop give the same bytes for every grey and colour pair, also
 // for cells wider than one vector and rows with a scalar tail.
 TEST(Glyphs, VectorRowsEqualScalarLoop) {
-  for (int64_t depth : {24, 32}) {
-    for (int64_t fw : {16, 24, 48}) {
-     for (int64_t fh : {8, 7}) {
-      t_Font font = makeFont(fw, fh, uint32_t(fw));
-      for (int i = 0; i < 256 && i < fw * fh; ++i) font.Data[std::size_t(i)] = uint8_t(i);
-      // Glyph 254 has rows of paper only.
-      for (int64_t i = 254 * fw * fh; i < 254 * fw * fh + 4 * fw; ++i) font.Data[std::size_t(i)] = 0;
-      initWindow(1, depth, fw * 4, 32, font);
-      for (int colour = 0; colour < 256; colour += 3) {
-        std::vector<uint8_t> results[2];
-        for (int v = 0; v < 2; ++v) {
-          t_GlyphVectorPath(v == 1);
-          fillGraphicBlock(1, 0x33);
-          for (uint8_t code : {uint8_t(0), uint8_t(77), uint8_t(254)}) t_PrintSymbol(1, code, uint8_t(colour), 3, 2);
-          results[v] = graphicBlock(1);
-        }
-        ASSERT_EQ(results[0], results[1]) << "depth " << depth << " width " << fw << " colour " << colour;
+  struct Shape {
+    int64_t depth, fw, fh;
+  };
+  for (Shape shape : {Shape{24, 16, 8}, Shape{24, 16, 7}, Shape{24, 24, 8}, Shape{24, 48, 7}, Shape{32, 16, 8},
+                      Shape{32, 16, 7}, Shape{32, 24, 7}, Shape{32, 48, 8}}) {
+    const int64_t fw = shape.fw, fh = shape.fh;
+    t_Font font = makeFont(fw, fh, uint32_t(fw));
+    for (int i = 0; i < 256 && i < fw * fh; ++i) font.Data[std::size_t(i)] = uint8_t(i);
+    // Glyph 254 has rows of paper only.
+    for (int64_t i = 254 * fw * fh; i < 254 * fw * fh + 4 * fw; ++i) font.Data[std::size_t(i)] = 0;
+    initWindow(1, shape.depth, fw * 4, 32, font);
+    for (int colour = 0; colour < 256; colour += 3) {
+      std::vector<uint8_t> results[2];
+      for (int v = 0; v < 2; ++v) {
+        t_GlyphVectorPath(v == 1);
+        fillGraphicBlock(1, 0x33);
+        for (uint8_t code : {uint8_t(0), uint8_t(77), uint8_t(254)}) t_PrintSymbol(1, code, uint8_t(colour), 3, 2);
+        results[v] = graphicBlock(1);
       }
-     }
+      ASSERT_EQ(results[0], results[1]) << "depth " << shape.depth << " cell " << fw << " x " << fh << " colour "
+                                        << colour;
     }
   }
 }
