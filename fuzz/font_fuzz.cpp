@@ -12,10 +12,10 @@
 #include "check.h"
 
 namespace {
-// The decoder written the slow, obvious way; nullopt-like empty on a corrupt stream.
-bool referenceLzw(const Bytes& data, std::size_t maxOutput, Bytes& out) {
+// The decoder written the slow, obvious way: out is empty for a corrupt or oversized stream.
+void referenceLzw(const Bytes& data, std::size_t maxOutput, Bytes& out) {
   out.clear();
-  if (data.empty()) return true;
+  if (data.empty()) return;
   const unsigned width = data[0];
   // A code with a bit set above bit 63 is marked undefined; its low 8 bits stay exact.
   struct Code {
@@ -37,14 +37,14 @@ bool referenceLzw(const Bytes& data, std::size_t maxOutput, Bytes& out) {
         count = 0;
       }
     }
-  if (codes.empty()) return true;
+  if (codes.empty()) return;
   std::vector<Bytes> dict;
   for (int b = 0; b < 256; ++b) dict.push_back(Bytes{static_cast<uint8_t>(b)});
   Bytes previous{static_cast<uint8_t>(codes[0].low & 0xFF)};
   out = previous;
   if (out.size() > maxOutput) {
     out.clear();
-    return true;
+    return;
   }
   for (std::size_t k = 1; k < codes.size(); ++k) {
     const uint64_t x = codes[k].huge ? UINT64_MAX : codes[k].low;
@@ -56,19 +56,18 @@ bool referenceLzw(const Bytes& data, std::size_t maxOutput, Bytes& out) {
       entry.push_back(previous[0]);
     } else {
       out.clear();
-      return true;
+      return;
     }
     out.insert(out.end(), entry.begin(), entry.end());
     if (out.size() > maxOutput) {
       out.clear();
-      return true;
+      return;
     }
     Bytes defined = previous;
     defined.push_back(entry[0]);
     dict.push_back(defined);
     previous = entry;
   }
-  return true;
 }
 
 [[noreturn]] void fail(const std::string& what) { fuzz::fail("font_fuzz", what); }

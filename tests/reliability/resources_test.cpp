@@ -69,7 +69,7 @@ Bytes packCodes(unsigned width, const std::vector<uint32_t>& codes) {
 
 struct ResourceCase {
   const char* name;
-  // The font file written under both font names; nullopt-like empty function: no font files.
+  // The file written under both font names; none at all when empty.
   std::function<Bytes(const std::string& fontName)> font;
   bool sounds;
   std::vector<std::string> lines;  // each must be written
