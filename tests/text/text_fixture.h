@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "platform/runtime_lock.h"
+#include "support.h"
 #include "text/font.h"
 #include "tools/tables.h"
 #include "video/initwindow.h"
 #include "video/memory.h"
+#include "video/refresh.h"
 
 namespace texttest {
 // The glyph byte of a made font: every code mixes the extremes 0 and 255 with greys between.
@@ -45,10 +47,15 @@ inline void tools() {
   if (!toolsready) initzebtools();
 }
 
+// The first initialisation starts the refresh process, which announces itself with a line of its
+// own; waiting for it keeps that line out of the lines a test reads.
+inline void waitForRefreshProcess() { test::pumpUntil([] { return t_AutoUpdateRunning.load(); }, 3000); }
+
 // A window of width x height pixels at depth, drawn from font; no border.
 inline void initWindow(uint8_t window, int64_t depth, int64_t width, int64_t height, const t_Font& font) {
   tools();
   t_InitWindow(window, depth, false, width, height, 0, 0, font, true);
+  waitForRefreshProcess();
 }
 
 // Window 0 as the demonstration program has it: 80 x 25 cells of the real 16 x 32 font, 24 bits.
@@ -56,6 +63,7 @@ inline void initWindow(uint8_t window, int64_t depth, int64_t width, int64_t hei
 inline void initScreen(uint8_t window = 0, int64_t depth = 24) {
   tools();
   t_InitWindow(window, depth, false, 1280, 800, 16, 16, realFont(), true);
+  waitForRefreshProcess();
 }
 
 inline t_Window record(uint8_t window) {
