@@ -1,12 +1,14 @@
 // Inputs the fuzz targets found, kept as regression tests (tests/reliability/inputs/).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "text/font.h"
+#include "platform/sound.h"
 #include "tools/sound.h"
 
 namespace {
@@ -40,15 +42,26 @@ TEST(FuzzRegressions, FirstCodeWiderThan32BitsGivesItsLowByte) {
   EXPECT_TRUE(t_DecodeFont(corrupt).Data.empty());
 }
 
-// The bell's player thread outlives a quick exit: the sound it plays must still exist when it
-// clears its playing flag after the exit handlers have run (found by print_fuzz with code 7).
-TEST(FuzzRegressions, ExitWhileTheBellPlaysLeavesTheSoundIntact) {
-  for (int i = 0; i < 5; ++i) {
-    EXPECT_EXIT(
-        {
-          playsysbeep();
-          std::exit(0);
-        },
-        ::testing::ExitedWithCode(0), "");
+// The bell's player thread can outlive a quick exit and then clears its sound's playing flag, so
+// the sound objects must outlive the exit handlers (found by print_fuzz with code 7). A watcher
+// built before every ordinary global, and so destroyed after them, reads the sound at the very end.
+namespace {
+NativeSound* g_watchedSound = nullptr;
+struct LastReader {
+  ~LastReader() {
+    if (g_watchedSound && platform::soundIsPlaying(g_watchedSound)) std::fputs("still playing at the end\n", stderr);
   }
+};
+__attribute__((init_priority(101))) LastReader g_lastReader;
+}  // namespace
+
+TEST(FuzzRegressions, SoundsOutliveTheExitHandlers) {
+  EXPECT_EXIT(
+      {
+        g_watchedSound = platform::soundNamed("sysbeep.aif");
+        if (!g_watchedSound) std::_Exit(3);
+        playsysbeep();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
