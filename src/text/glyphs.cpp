@@ -1,6 +1,7 @@
 // Glyph drawing into video memory at every bit depth, and the display state setters.
 // A glyph byte g blends ink over paper per channel; every depth gets exactly the bytes of that
-// formula, whichever path (scalar or the SSSE3 rows for 24 and 32 bits) draws them.
+// formula, whichever path draws them: the scalar loop, or for 24 and 32 bits SSSE3 rows or AVX2
+// cells of two rows at a time, chosen by what the CPU has.
 #include "text/glyphs.h"
 
 #include <atomic>
