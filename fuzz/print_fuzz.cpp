@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const uint8_t flags = data[0];
   const uint8_t more = data[1];
   fuzz::resetTextState();
-  t_GlyphVectorPath(more & 1);
+  t_GlyphVectorPath((more & 7) != 0);  // the scalar rows one time in eight: they are slow
   t_DisplayMode(0, kModes[(flags >> 2) & 7]);
   t_RedirectOutput(0, kRedirect[flags & 3]);
   const uint8_t window = kWindows[(flags >> 6) & 3];
@@ -32,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   } else {
     t_Print(window, std::vector<uint8_t>(data + 2, data + size));
   }
-  if (more & 2) t_PrintChar(window, data[size - 1]);
-  if (more & 4) t_PrintControl(window, data[size - 1]);
+  if (more & 8) t_PrintChar(window, data[size - 1]);
+  if (more & 16) t_PrintControl(window, data[size - 1]);
   fuzz::checkGuardBands("print_fuzz");
   fuzz::serveMainThread();
   return 0;
