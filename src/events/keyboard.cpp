@@ -8,6 +8,7 @@
 
 #include "app/delegate.h"
 #include "events/event.h"
+#include "events/viewgate.h"
 #include "platform/clock.h"
 #include "platform/runtime_lock.h"
 #include "text/glyphs.h"
@@ -198,21 +199,6 @@ void t_KeyEventHandler(uint8_t window, const t_KeyInput& event) {
 }
 
 void viewKeyDown(uint8_t window, const t_KeyInput& event) {
-  if (t_MemoryReady) {
-    bool initialized = false;
-    bool ignore = false;
-    {
-      t_RuntimeGuard guard;
-      if (window < t_Windows.size()) {
-        initialized = t_Windows[window].Initialized;
-        ignore = t_Windows[window].IgnoreEvents;
-      }
-    }
-    if (!initialized) {
-      t_WriteLine("viewKeyDown: Graphic window (" + std::to_string(window) + ") not initialized.");
-    } else if (!ignore) {
-      t_KeyEventHandler(window, event);
-    }
-  }
+  if (t_ViewDeliversEvent("viewKeyDown", window)) t_KeyEventHandler(window, event);
   t_KeyPressed = true;
 }

@@ -7,6 +7,7 @@
 #include "app/launch.h"
 #include "app/textwindows.h"
 #include "events/event.h"
+#include "events/viewgate.h"
 #include "platform/clock.h"
 #include "platform/runtime_lock.h"
 #include "tools/log.h"
@@ -90,22 +91,7 @@ void t_MouseEventHandler(uint8_t window, const t_MouseInput& event, double x, do
 }
 
 void viewMouseDown(uint8_t window, const t_MouseInput& event, bool rightButton) {
-  if (t_MemoryReady) {
-    bool initialized = false;
-    bool ignore = false;
-    {
-      t_RuntimeGuard guard;
-      if (window < t_Windows.size()) {
-        initialized = t_Windows[window].Initialized;
-        ignore = t_Windows[window].IgnoreEvents;
-      }
-    }
-    if (!initialized) {
-      t_WriteLine("viewMouseDown: Graphic window (" + std::to_string(window) + ") not initialized.");
-    } else if (!ignore) {
-      t_MouseEventHandler(window, event, event.X, event.Y);
-    }
-  }
+  if (t_ViewDeliversEvent("viewMouseDown", window)) t_MouseEventHandler(window, event, event.X, event.Y);
   t_MouseLeftPressed = !rightButton;
   t_MouseRightPressed = rightButton;
 }

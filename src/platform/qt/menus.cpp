@@ -17,23 +17,23 @@ namespace {
 int g_menuBarHeight = 0;
 QAction* g_quitAction = nullptr;
 
-struct ItemSpec {
+struct ItemEntry {
   const char* title;  // nullptr: a separator
   int tag;
   QKeySequence shortcut;
 };
 
-QAction* addItem(NativeMenu* menu, const ItemSpec& spec) {
-  if (!spec.title) return menu->addSeparator();
-  QAction* action = menu->addAction(QString::fromUtf8(spec.title));
-  action->setData(spec.tag);
-  if (!spec.shortcut.isEmpty()) action->setShortcut(spec.shortcut);
+QAction* addItem(NativeMenu* menu, const ItemEntry& entry) {
+  if (!entry.title) return menu->addSeparator();
+  QAction* action = menu->addAction(QString::fromUtf8(entry.title));
+  action->setData(entry.tag);
+  if (!entry.shortcut.isEmpty()) action->setShortcut(entry.shortcut);
   return action;
 }
 
-NativeMenu* addMenu(const char* title, const std::vector<ItemSpec>& items) {
+NativeMenu* addMenu(const char* title, const std::vector<ItemEntry>& items) {
   auto* menu = new NativeMenu(QString::fromUtf8(title));
-  for (const ItemSpec& item : items) addItem(menu, item);
+  for (const ItemEntry& item : items) addItem(menu, item);
   g_menus.push_back(menu);
   return menu;
 }
@@ -107,8 +107,8 @@ void buildMenus() {
                             {"Text kopieren", 111, ctrlShift(Qt::Key_C)},
                             {"Fensteraktion", 113, ctrlShift(Qt::Key_A)},
                         });
-  std::vector<ItemSpec> windows;
-  static std::vector<QByteArray> titles;  // the item texts must outlive the specs
+  std::vector<ItemEntry> windows;
+  static std::vector<QByteArray> titles;  // the item texts must outlive the entries
   for (int n = 0; n < 8; ++n) {
     titles.push_back("Grafikfenster " + QByteArray::number(n) + " zeigen");
     titles.push_back("Grafikfenster " + QByteArray::number(n) + " ausblenden");

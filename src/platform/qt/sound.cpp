@@ -49,20 +49,20 @@ std::unique_ptr<NativeSound> decode(const std::string& path) {
 
 // Runs on its own thread (not a runtime thread: it takes no thread number).
 void play(NativeSound* sound) {
-  pa_sample_spec spec{};
-  spec.format = PA_SAMPLE_S16NE;
-  spec.rate = static_cast<uint32_t>(sound->rate);
-  spec.channels = static_cast<uint8_t>(sound->channels);
+  pa_sample_spec format{};
+  format.format = PA_SAMPLE_S16NE;
+  format.rate = static_cast<uint32_t>(sound->rate);
+  format.channels = static_cast<uint8_t>(sound->channels);
   // A short target length keeps the sound prompt and lets drain end soon after the last sample.
   pa_buffer_attr attr;
   attr.maxlength = static_cast<uint32_t>(-1);
-  attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(50000, &spec));
+  attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(50000, &format));
   attr.prebuf = static_cast<uint32_t>(-1);
   attr.minreq = static_cast<uint32_t>(-1);
   attr.fragsize = static_cast<uint32_t>(-1);
   int error = 0;
   pa_simple* stream =
-      pa_simple_new(nullptr, "Kolvane", PA_STREAM_PLAYBACK, nullptr, "Klang", &spec, nullptr, &attr, &error);
+      pa_simple_new(nullptr, "Kolvane", PA_STREAM_PLAYBACK, nullptr, "Klang", &format, nullptr, &attr, &error);
   if (stream) {
     if (!sound->samples.empty() &&
         pa_simple_write(stream, sound->samples.data(), sound->samples.size() * sizeof(int16_t), &error) == 0)
