@@ -207,6 +207,15 @@ TEST(WindowOrdering, HidingTheLastVisibleWindowShowsTheMainWindow) {
   EXPECT_FALSE(platform::isWindowVisible(g_windows[12]));
   platform::orderOut(g_windows[8]);
   EXPECT_TRUE(platform::isWindowVisible(g_windows[12]));
+  // The main window as the last one shown stays shown when asked to hide; with another
+  // window shown it hides.
+  platform::orderOut(g_windows[12]);
+  EXPECT_TRUE(platform::isWindowVisible(g_windows[12]));
+  platform::orderFront(w);
+  platform::orderOut(g_windows[12]);
+  EXPECT_FALSE(platform::isWindowVisible(g_windows[12]));
+  EXPECT_TRUE(platform::isWindowVisible(w));
+  platform::orderOut(w);
 }
 
 TEST(WindowOrdering, MakeKeyActivatesAndFocusesTheView) {

@@ -35,9 +35,9 @@ Rect toScreen(const QRect& r) {
 
 int whole(double v) { return static_cast<int>(std::trunc(v)); }
 
-bool anyWindowVisible() {
+bool anyWindowVisible(const NativeWindow* except = nullptr) {
   for (NativeWindow* w : g_windows)
-    if (w && w->isVisible()) return true;
+    if (w && w != except && w->isVisible()) return true;
   return false;
 }
 }  // namespace
@@ -180,9 +180,12 @@ void orderFront(NativeWindow* window) {
 
 void orderOut(NativeWindow* window) {
   if (!window) return;
-  window->hide();
-  // The main window carries the menu bar: the application stays reachable.
+  // The main window carries the menu bar: the application stays reachable. Hiding the main
+  // window as the last one visible leaves it shown (hiding and mapping it again at once made
+  // the window manager deliver its close request over and over).
   NativeWindow* main = g_windows[12];
+  if (window == main && !anyWindowVisible(main)) return;
+  window->hide();
   if (main && !anyWindowVisible()) {
     main->show();
     main->raise();
