@@ -149,24 +149,13 @@ inline int64_t pixelOffset(int64_t depth, int64_t px) {
 }
 
 #ifdef KOLVANE_X86
-// floor(x / 255) for every x up to 255 * 255: (x * 0x8081) >> 23.
-__attribute__((target("ssse3"))) inline __m128i div255x1(__m128i x) {
-  return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(short(0x8081))), 7);
-}
+// floor(g * v / 255) for g and v in 0 to 255, from the 16-bit lane x = 257 g: the high byte of
+// x * (256 v + 1) / 65536. One multiplication instead of a product and a division.
+inline short weight(unsigned v) { return short(uint16_t(v * 256 + 1)); }
 
-// One channel of 16 pixels: g * ink / 255 + (255 - g) * paper / 255, as bytes.
-// x * v / 255; v = 0 and v = 255 (most palette channels) need no multiplication.
-__attribute__((target("ssse3"))) inline __m128i term16(__m128i x, unsigned v) {
-  if (v == 0) return _mm_setzero_si128();
-  if (v == 255) return x;
-  return div255x1(_mm_mullo_epi16(x, _mm_set1_epi16(short(v))));
-}
-
-__attribute__((target("ssse3"))) inline __m128i blend16(__m128i gLo, __m128i gHi, __m128i invLo, __m128i invHi,
-                                                        unsigned ink, unsigned paper) {
-  const __m128i lo = _mm_add_epi16(term16(gLo, ink), term16(invLo, paper));
-  const __m128i hi = _mm_add_epi16(term16(gHi, ink), term16(invHi, paper));
-  return _mm_packus_epi16(lo, hi);
+// One channel of 8 pixels: g * ink / 255 + (255 - g) * paper / 255; notX = 257 (255 - g).
+__attribute__((target("ssse3"))) inline __m128i blend8(__m128i x, __m128i notX, __m128i ink, __m128i paper) {
+  return _mm_add_epi16(_mm_srli_epi16(_mm_mulhi_epu16(x, ink), 8), _mm_srli_epi16(_mm_mulhi_epu16(notX, paper), 8));
 }
 
 // Byte selectors that turn planar red, green, blue of 16 pixels into 48 interleaved bytes.
@@ -189,16 +178,21 @@ __attribute__((target("ssse3"))) inline __m128i mix3(__m128i r, __m128i g, __m12
 
 // n pixels (a multiple of 16) of one row at 24 or 32 bits.
 __attribute__((target("ssse3"))) void rowVector(const Cell& c, const uint8_t* glyph, uint8_t* dst, int64_t n) {
-  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+  const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi8(-1);
+  const __m128i inkR = _mm_set1_epi16(weight(c.ink.r)), inkG = _mm_set1_epi16(weight(c.ink.g)),
+                inkB = _mm_set1_epi16(weight(c.ink.b));
+  const __m128i paperR = _mm_set1_epi16(weight(c.paper.r)), paperG = _mm_set1_epi16(weight(c.paper.g)),
+                paperB = _mm_set1_epi16(weight(c.paper.b));
+  const bool depth24 = c.depth == 24;
   KOLVANE_RGB_MASKS(_mm_setr_epi8)
   for (int64_t k = 0; k < n; k += 16) {
     const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(glyph + k));
-    const __m128i gLo = _mm_unpacklo_epi8(g, zero), gHi = _mm_unpackhi_epi8(g, zero);
-    const __m128i invLo = _mm_sub_epi16(full, gLo), invHi = _mm_sub_epi16(full, gHi);
-    const __m128i r = blend16(gLo, gHi, invLo, invHi, c.ink.r, c.paper.r);
-    const __m128i gr = blend16(gLo, gHi, invLo, invHi, c.ink.g, c.paper.g);
-    const __m128i b = blend16(gLo, gHi, invLo, invHi, c.ink.b, c.paper.b);
-    if (c.depth == 24) {
+    const __m128i xLo = _mm_unpacklo_epi8(g, g), xHi = _mm_unpackhi_epi8(g, g);
+    const __m128i nLo = _mm_xor_si128(xLo, ones), nHi = _mm_xor_si128(xHi, ones);
+    const __m128i r = _mm_packus_epi16(blend8(xLo, nLo, inkR, paperR), blend8(xHi, nHi, inkR, paperR));
+    const __m128i gr = _mm_packus_epi16(blend8(xLo, nLo, inkG, paperG), blend8(xHi, nHi, inkG, paperG));
+    const __m128i b = _mm_packus_epi16(blend8(xLo, nLo, inkB, paperB), blend8(xHi, nHi, inkB, paperB));
+    if (depth24) {
       uint8_t* out = dst + 3 * k;
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out), mix3(r, gr, b, r0, g0, b0));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), mix3(r, gr, b, r1, g1, b1));
@@ -226,76 +220,114 @@ __attribute__((target("avx2"))) inline __m256i mix3x2(__m256i r, __m256i g, __m2
                          _mm256_shuffle_epi8(b, mb));
 }
 
-__attribute__((target("avx2"))) inline __m256i div255x2(__m256i x) {
-  return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(short(0x8081))), 7);
+__attribute__((target("avx2"))) inline __m256i blend16x2(__m256i x, __m256i notX, __m256i ink, __m256i paper) {
+  return _mm256_add_epi16(_mm256_srli_epi16(_mm256_mulhi_epu16(x, ink), 8),
+                          _mm256_srli_epi16(_mm256_mulhi_epu16(notX, paper), 8));
 }
 
-__attribute__((target("avx2"))) inline __m256i term32(__m256i x, unsigned v) {
-  if (v == 0) return _mm256_setzero_si256();
-  if (v == 255) return x;
-  return div255x2(_mm256_mullo_epi16(x, _mm256_set1_epi16(short(v))));
+__attribute__((target("avx2"))) inline __m256i twice(__m128i v) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(v), v, 1);
 }
 
-__attribute__((target("avx2"))) inline __m256i blend32(__m256i gLo, __m256i gHi, __m256i invLo, __m256i invHi,
-                                                       unsigned ink, unsigned paper) {
-  const __m256i lo = _mm256_add_epi16(term32(gLo, ink), term32(invLo, paper));
-  const __m256i hi = _mm256_add_epi16(term32(gHi, ink), term32(invHi, paper));
-  return _mm256_packus_epi16(lo, hi);
+// The three channel planes of 32 greys (two 16-pixel pieces, one per lane).
+struct Planes {
+  __m256i red, green, blue;
+};
+
+struct Weights {
+  __m256i inkR, inkG, inkB, paperR, paperG, paperB;
+};
+
+__attribute__((target("avx2"))) inline Planes blendPlanes(__m256i g, const Weights& w) {
+  const __m256i ones = _mm256_set1_epi8(-1);
+  const __m256i xLo = _mm256_unpacklo_epi8(g, g), xHi = _mm256_unpackhi_epi8(g, g);
+  const __m256i nLo = _mm256_xor_si256(xLo, ones), nHi = _mm256_xor_si256(xHi, ones);
+  return {_mm256_packus_epi16(blend16x2(xLo, nLo, w.inkR, w.paperR), blend16x2(xHi, nHi, w.inkR, w.paperR)),
+          _mm256_packus_epi16(blend16x2(xLo, nLo, w.inkG, w.paperG), blend16x2(xHi, nHi, w.inkG, w.paperG)),
+          _mm256_packus_epi16(blend16x2(xLo, nLo, w.inkB, w.paperB), blend16x2(xHi, nHi, w.inkB, w.paperB))};
+}
+
+// Selectors of the 48 interleaved bytes, the same in both lanes.
+struct Masks24 {
+  __m256i r0, g0, b0, r1, g1, b1, r2, g2, b2;
+};
+
+__attribute__((target("avx2"))) inline void interleave(const Planes& p, const Masks24& m, __m256i out[3]) {
+  out[0] = mix3x2(p.red, p.green, p.blue, m.r0, m.g0, m.b0);
+  out[1] = mix3x2(p.red, p.green, p.blue, m.r1, m.g1, m.b1);
+  out[2] = mix3x2(p.red, p.green, p.blue, m.r2, m.g2, m.b2);
 }
 
 // A whole cell whose width is a multiple of 16, two rows at a time: the low lane holds a
 // 16-pixel piece of row r, the high lane the same piece of row r + 1; every step stays in-lane.
-__attribute__((target("avx2"))) void cellAvx2(const Cell& c, uint8_t* first) {
-  const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(255);
-  const __m256i keep = _mm256_set1_epi32(0xFF);
-  KOLVANE_RGB_MASKS(_mm_setr_epi8)
-  const __m256i R0 = _mm256_inserti128_si256(_mm256_castsi128_si256(r0), r0, 1);
-  const __m256i G0 = _mm256_inserti128_si256(_mm256_castsi128_si256(g0), g0, 1);
-  const __m256i B0 = _mm256_inserti128_si256(_mm256_castsi128_si256(b0), b0, 1);
-  const __m256i R1 = _mm256_inserti128_si256(_mm256_castsi128_si256(r1), r1, 1);
-  const __m256i G1 = _mm256_inserti128_si256(_mm256_castsi128_si256(g1), g1, 1);
-  const __m256i B1 = _mm256_inserti128_si256(_mm256_castsi128_si256(b1), b1, 1);
-  const __m256i R2 = _mm256_inserti128_si256(_mm256_castsi128_si256(r2), r2, 1);
-  const __m256i G2 = _mm256_inserti128_si256(_mm256_castsi128_si256(g2), g2, 1);
-  const __m256i B2 = _mm256_inserti128_si256(_mm256_castsi128_si256(b2), b2, 1);
-  const int64_t bytesPerPixel = c.depth / 8;
-  // Rows of paper only (half of a typical font's rows) are the blend of g = 0, worked out once.
-  const __m256i zeroRed = blend32(zero, zero, full, full, c.ink.r, c.paper.r);
-  const __m256i zeroGreen = blend32(zero, zero, full, full, c.ink.g, c.paper.g);
-  const __m256i zeroBlue = blend32(zero, zero, full, full, c.ink.b, c.paper.b);
-  for (int64_t r = 0; r + 1 < c.fh; r += 2) {
-    const uint8_t* glyph = c.glyph + r * c.fw;
-    uint8_t* rowA = first + r * c.stride;
-    uint8_t* rowB = rowA + c.stride;
-    for (int64_t k = 0; k < c.fw; k += 16) {
-      const __m256i g = _mm256_inserti128_si256(
-          _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(glyph + k))),
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(glyph + c.fw + k)), 1);
-      __m256i red = zeroRed, green = zeroGreen, blue = zeroBlue;
-      if (!_mm256_testz_si256(g, g)) {
-        const __m256i gLo = _mm256_unpacklo_epi8(g, zero), gHi = _mm256_unpackhi_epi8(g, zero);
-        const __m256i invLo = _mm256_sub_epi16(full, gLo), invHi = _mm256_sub_epi16(full, gHi);
-        red = blend32(gLo, gHi, invLo, invHi, c.ink.r, c.paper.r);
-        green = blend32(gLo, gHi, invLo, invHi, c.ink.g, c.paper.g);
-        blue = blend32(gLo, gHi, invLo, invHi, c.ink.b, c.paper.b);
+// Pieces all paper or all ink (most of a typical glyph) take bytes worked out once per cell.
+template <int Depth>
+__attribute__((target("avx2,prfchw"))) void cellAvx2(const Cell& c, uint8_t* first) {
+  // Everything in locals: the stores through byte pointers would otherwise reload the record.
+  const int64_t fw = c.fw, fh = c.fh, stride = c.stride;
+  const uint8_t* const glyphs = c.glyph;
+  const Weights w{_mm256_set1_epi16(weight(c.ink.r)),   _mm256_set1_epi16(weight(c.ink.g)),
+                  _mm256_set1_epi16(weight(c.ink.b)),   _mm256_set1_epi16(weight(c.paper.r)),
+                  _mm256_set1_epi16(weight(c.paper.g)), _mm256_set1_epi16(weight(c.paper.b))};
+  const __m256i ones = _mm256_set1_epi8(-1);
+  const Planes paper = blendPlanes(_mm256_setzero_si256(), w), ink = blendPlanes(ones, w);
+  if constexpr (Depth == 24) {
+    KOLVANE_RGB_MASKS(_mm_setr_epi8)
+    const __m256i R0 = twice(r0), G0 = twice(g0), B0 = twice(b0), R1 = twice(r1), G1 = twice(g1), B1 = twice(b1),
+                  R2 = twice(r2), G2 = twice(g2), B2 = twice(b2);
+    const Masks24 m{R0, G0, B0, R1, G1, B1, R2, G2, B2};
+    __m256i paperOut[3], inkOut[3];
+    interleave(paper, m, paperOut);
+    interleave(ink, m, inkOut);
+    for (int64_t r = 0; r + 1 < fh; r += 2) {
+      const uint8_t* glyph = glyphs + r * fw;
+      uint8_t* rowA = first + r * stride;
+      uint8_t* rowB = rowA + stride;
+      for (int64_t k = 0; k < fw; k += 16) {
+        const __m256i g = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(glyph + k))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(glyph + fw + k)), 1);
+        __m256i o[3];
+        if (_mm256_testz_si256(g, g)) {
+          o[0] = paperOut[0], o[1] = paperOut[1], o[2] = paperOut[2];
+        } else if (_mm256_testc_si256(g, ones)) {
+          o[0] = inkOut[0], o[1] = inkOut[1], o[2] = inkOut[2];
+        } else {
+          interleave(blendPlanes(g, w), m, o);
+        }
+        uint8_t* a = rowA + 3 * k;
+        uint8_t* b = rowB + 3 * k;
+        // The cell after next along this row: its last line is the one no cell has touched yet,
+        // fetched for writing while this one is drawn. A fetch past the memory is harmless.
+        if (k + 16 >= fw) {
+          __builtin_prefetch(a + 48 + 3 * fw - 1, 1, 3);
+          __builtin_prefetch(b + 48 + 3 * fw - 1, 1, 3);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(a), _mm256_castsi256_si128(o[0]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(a + 16), _mm256_castsi256_si128(o[1]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(a + 32), _mm256_castsi256_si128(o[2]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(b), _mm256_extracti128_si256(o[0], 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(b + 16), _mm256_extracti128_si256(o[1], 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(b + 32), _mm256_extracti128_si256(o[2], 1));
       }
-      uint8_t* a = rowA + bytesPerPixel * k;
-      uint8_t* b = rowB + bytesPerPixel * k;
-      if (c.depth == 24) {
-        const __m256i o0 = mix3x2(red, green, blue, R0, G0, B0);
-        const __m256i o1 = mix3x2(red, green, blue, R1, G1, B1);
-        const __m256i o2 = mix3x2(red, green, blue, R2, G2, B2);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(a), _mm256_castsi256_si128(o0));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(a + 16), _mm256_castsi256_si128(o1));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(a + 32), _mm256_castsi256_si128(o2));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(b), _mm256_extracti128_si256(o0, 1));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(b + 16), _mm256_extracti128_si256(o1, 1));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(b + 32), _mm256_extracti128_si256(o2, 1));
-      } else {
-        const __m256i rg0 = _mm256_unpacklo_epi8(red, green), rg1 = _mm256_unpackhi_epi8(red, green);
-        const __m256i bz0 = _mm256_unpacklo_epi8(blue, zero), bz1 = _mm256_unpackhi_epi8(blue, zero);
+    }
+  } else {
+    const __m256i zero = _mm256_setzero_si256(), keep = _mm256_set1_epi32(0xFF);
+    for (int64_t r = 0; r + 1 < fh; r += 2) {
+      const uint8_t* glyph = glyphs + r * fw;
+      uint8_t* rowA = first + r * stride;
+      uint8_t* rowB = rowA + stride;
+      for (int64_t k = 0; k < fw; k += 16) {
+        const __m256i g = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(glyph + k))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(glyph + fw + k)), 1);
+        const Planes p = _mm256_testz_si256(g, g) ? paper : _mm256_testc_si256(g, ones) ? ink : blendPlanes(g, w);
+        const __m256i rg0 = _mm256_unpacklo_epi8(p.red, p.green), rg1 = _mm256_unpackhi_epi8(p.red, p.green);
+        const __m256i bz0 = _mm256_unpacklo_epi8(p.blue, zero), bz1 = _mm256_unpackhi_epi8(p.blue, zero);
         const __m256i parts[4] = {_mm256_unpacklo_epi16(rg0, bz0), _mm256_unpackhi_epi16(rg0, bz0),
                                   _mm256_unpacklo_epi16(rg1, bz1), _mm256_unpackhi_epi16(rg1, bz1)};
+        uint8_t* a = rowA + 4 * k;
+        uint8_t* b = rowB + 4 * k;
         for (int j = 0; j < 4; ++j) {
           const __m256i old = _mm256_inserti128_si256(
               _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * j))),
@@ -308,7 +340,7 @@ __attribute__((target("avx2"))) void cellAvx2(const Cell& c, uint8_t* first) {
     }
   }
   // An odd last row.
-  if (c.fh % 2) rowVector(c, c.glyph + (c.fh - 1) * c.fw, first + (c.fh - 1) * c.stride, c.fw);
+  if (fh % 2) rowVector(c, glyphs + (fh - 1) * fw, first + (fh - 1) * stride, fw);
 }
 #undef KOLVANE_RGB_MASKS
 
@@ -336,7 +368,10 @@ void drawCell(const Cell& c) {
     const int64_t first = c.base + c.py0 * c.stride + pixelOffset(c.depth, c.px0);
     const int64_t last = first + (c.fh - 1) * c.stride + (c.depth / 8) * c.fw - 1;
     if (first >= c.low && last <= c.high) {
-      cellAvx2(c, c.memory + first);
+      if (c.depth == 24)
+        cellAvx2<24>(c, c.memory + first);
+      else
+        cellAvx2<32>(c, c.memory + first);
       return;
     }
   }
@@ -459,8 +494,12 @@ void t_PrintSymbol(uint8_t window, uint8_t code, uint8_t colour, int64_t x, int6
       c.py0 = (y - 1) * fh;
       c.ink = paletteEntry(ink);
       c.paper = paletteEntry(paper);
-      c.inkGrey = (c.ink.r + c.ink.g + c.ink.b) / 3;
-      c.paperGrey = (c.paper.r + c.paper.g + c.paper.b) / 3;
+      // The greys only where they are drawn: two divisions are a visible part of a 24-bit cell.
+      c.inkGrey = c.paperGrey = 0;
+      if (c.depth == 8 || c.depth == 16) {
+        c.inkGrey = (c.ink.r + c.ink.g + c.ink.b) / 3;
+        c.paperGrey = (c.paper.r + c.paper.g + c.paper.b) / 3;
+      }
       c.code = code;
       c.inkIndex = uint8_t(ink);
       c.paperIndex = uint8_t(paper);
