@@ -163,6 +163,41 @@ TEST(Glyphs, VectorRowsEqualScalarLoop) {
   }
 }
 
+// Pieces of two rows that are all ink, all paper, or one of each take shortcuts in the vector
+// cells; they must give the bytes of the formula like every other piece, odd last rows included.
+TEST(Glyphs, SolidInkAndPaperPiecesEqualTheFormula) {
+  struct Shape {
+    int64_t depth, fw, fh;
+  };
+  for (Shape shape : {Shape{24, 16, 9}, Shape{24, 32, 8}, Shape{32, 16, 9}, Shape{32, 32, 8}}) {
+    const int64_t fw = shape.fw, fh = shape.fh;
+    t_Font font = makeFont(fw, fh, 11);
+    // Glyph 65, row pairs: ink and ink, paper and paper, ink over paper, paper over ink,
+    // 254 and ink (one grey short of solid); an odd last row of ink.
+    const uint8_t rows[9] = {255, 255, 0, 0, 255, 0, 0, 255, 255};
+    for (int64_t r = 0; r < fh; ++r)
+      for (int64_t k = 0; k < fw; ++k) {
+        uint8_t g = rows[r];
+        if (r == 6 && k == fw - 1) g = 254;
+        font.Data[std::size_t(65 * fw * fh + r * fw + k)] = g;
+      }
+    initWindow(3, shape.depth, fw * 3, fh * 2, font);
+    for (int colour = 0; colour < 256; ++colour) {
+      for (bool vector : {true, false}) {
+        t_GlyphVectorPath(vector);
+        fillGraphicBlock(3, 0x6C);
+        const std::vector<uint8_t> before = graphicBlock(3);
+        t_PrintSymbol(3, 65, uint8_t(colour), 2, 2);
+        ASSERT_EQ(graphicBlock(3),
+                  expectedAfter(before, shape.depth, fw * 3, fw, fh, font, 65, colour >> 4, colour & 15))
+            << "depth " << shape.depth << " cell " << fw << " x " << fh << " colour " << colour << " vector "
+            << vector;
+      }
+    }
+  }
+  t_GlyphVectorPath(true);
+}
+
 // The real font through both paths, every printable code in a few colours.
 TEST(Glyphs, VectorRowsEqualScalarLoopWithTheRealFont) {
   const t_Font font = realFont();
