@@ -303,11 +303,10 @@ __attribute__((target("avx2,prfchw"))) void cellAvx2(const Cell& c, uint8_t* fir
           __builtin_prefetch(a + 48 + 3 * fw - 1, 1, 3);
           __builtin_prefetch(b + 48 + 3 * fw - 1, 1, 3);
         }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(a), _mm256_castsi256_si128(o[0]));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(a + 16), _mm256_castsi256_si128(o[1]));
+        // Each row's 48 bytes in two stores: the first 32 from both low or both high lanes.
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(a), _mm256_permute2x128_si256(o[0], o[1], 0x20));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(a + 32), _mm256_castsi256_si128(o[2]));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(b), _mm256_extracti128_si256(o[0], 1));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(b + 16), _mm256_extracti128_si256(o[1], 1));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(b), _mm256_permute2x128_si256(o[0], o[1], 0x31));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(b + 32), _mm256_extracti128_si256(o[2], 1));
       }
     }
