@@ -261,10 +261,11 @@ __attribute__((target("avx2"))) inline void interleave(const Planes& p, const Ma
 // A whole cell whose width is a multiple of 16, two rows at a time: the low lane holds a
 // 16-pixel piece of row r, the high lane the same piece of row r + 1; every step stays in-lane.
 // Pieces all paper or all ink (most of a typical glyph) take bytes worked out once per cell.
-template <int Depth>
+// Width, when not 0, is the cell width known at compile time (the common 16).
+template <int Depth, int Width>
 __attribute__((target("avx2,prfchw"))) void cellAvx2(const Cell& c, uint8_t* first) {
   // Everything in locals: the stores through byte pointers would otherwise reload the record.
-  const int64_t fw = c.fw, fh = c.fh, stride = c.stride;
+  const int64_t fw = Width ? Width : c.fw, fh = c.fh, stride = c.stride;
   const uint8_t* const glyphs = c.glyph;
   const Weights w{_mm256_set1_epi16(weight(c.ink.r)),   _mm256_set1_epi16(weight(c.ink.g)),
                   _mm256_set1_epi16(weight(c.ink.b)),   _mm256_set1_epi16(weight(c.paper.r)),
@@ -368,9 +369,9 @@ void drawCell(const Cell& c) {
     const int64_t last = first + (c.fh - 1) * c.stride + (c.depth / 8) * c.fw - 1;
     if (first >= c.low && last <= c.high) {
       if (c.depth == 24)
-        cellAvx2<24>(c, c.memory + first);
+        c.fw == 16 ? cellAvx2<24, 16>(c, c.memory + first) : cellAvx2<24, 0>(c, c.memory + first);
       else
-        cellAvx2<32>(c, c.memory + first);
+        cellAvx2<32, 0>(c, c.memory + first);
       return;
     }
   }
