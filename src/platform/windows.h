@@ -29,7 +29,7 @@ void orderOut(NativeWindow* window);
 void makeKeyAndOrderFront(NativeWindow* window);
 void centerWindow(NativeWindow* window);
 void setWindowBackgroundColor(NativeWindow* window, double red, double green, double blue, double alpha);
-// The window that is active (the spec's main window), none when no window of ours is.
+// The window that is active (the runtime's main window), none when no window of ours is.
 NativeWindow* mainWindow();
 
 NativeWindow* windowOfView(NativeView* view);
