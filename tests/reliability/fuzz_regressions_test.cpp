@@ -1,6 +1,7 @@
 // Inputs the fuzz targets found, kept as regression tests (tests/reliability/inputs/).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -18,8 +19,10 @@ Bytes input(const std::string& name) {
 }
 
 Bytes fontFile(uint8_t width, uint8_t height, const Bytes& stream) {
-  Bytes file = {16, 'z', 'e', 'b', 'f', 102, 0, 0, 0, 0, 0, 0, width, height, 0, 0};
-  file.insert(file.end(), stream.begin(), stream.end());
+  const uint8_t header[16] = {16, 'z', 'e', 'b', 'f', 102, 0, 0, 0, 0, 0, 0, width, height, 0, 0};
+  Bytes file(std::begin(header), std::end(header));
+  file.resize(16 + stream.size());
+  std::copy(stream.begin(), stream.end(), file.begin() + 16);
   return file;
 }
 }  // namespace
