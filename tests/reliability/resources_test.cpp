@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -45,8 +46,10 @@ Bytes realFont(const std::string& name) { return readFile(fs::path(KOLVANE_TEST_
 
 // A format-102 font of 16 x 32 cells for codes 0 to 255 with the given compressed stream.
 Bytes fontWithStream(const Bytes& stream) {
-  Bytes file = {16, 'z', 'e', 'b', 'f', 102, 0, 0, 0, 0, 0, 255, 16, 32, 0, 0};
-  file.insert(file.end(), stream.begin(), stream.end());
+  const uint8_t header[16] = {16, 'z', 'e', 'b', 'f', 102, 0, 0, 0, 0, 0, 255, 16, 32, 0, 0};
+  Bytes file(std::begin(header), std::end(header));
+  file.resize(16 + stream.size());
+  std::copy(stream.begin(), stream.end(), file.begin() + 16);
   return file;
 }
 
