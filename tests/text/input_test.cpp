@@ -257,7 +257,10 @@ TEST(Input, CopyPutsTheTextOnTheClipboard) {
   type("ab c");
   control('l');
   form.waitUntilWaiting();
-  EXPECT_EQ(platform::pasteboardString().value_or("<none>"), "ab c");
+  // The copy reaches the clipboard through the main thread; under load it may land a little
+  // after the editor waits again.
+  EXPECT_TRUE(test::pumpUntil([] { return platform::pasteboardString().value_or("<none>") == "ab c"; }))
+      << platform::pasteboardString().value_or("<none>");
   key(Qt::Key_Return);
   EXPECT_EQ(form.finish(), "ab c");
 }
