@@ -214,6 +214,12 @@ __attribute__((target("ssse3"))) void rowVector(const Cell& c, const uint8_t* gl
   }
 }
 
+// 16 grey bytes of a glyph row in the low lane and the same piece of the next row in the high lane.
+__attribute__((target("avx2"))) inline __m256i twoGlyphRows(const uint8_t* piece, int64_t rowLength) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(piece))),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(piece + rowLength)), 1);
+}
+
 __attribute__((target("avx2"))) inline __m256i mix3x2(__m256i r, __m256i g, __m256i b, __m256i mr, __m256i mg,
                                                       __m256i mb) {
   return _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(r, mr), _mm256_shuffle_epi8(g, mg)),
@@ -285,9 +291,7 @@ __attribute__((target("avx2,prfchw"))) void cellAvx2(const Cell& c, uint8_t* fir
       uint8_t* rowA = first + r * stride;
       uint8_t* rowB = rowA + stride;
       for (int64_t k = 0; k < fw; k += 16) {
-        const __m256i g = _mm256_inserti128_si256(
-            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(glyph + k))),
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(glyph + fw + k)), 1);
+        const __m256i g = twoGlyphRows(glyph + k, fw);
         __m256i o[3];
         if (_mm256_testz_si256(g, g)) {
           o[0] = paperOut[0], o[1] = paperOut[1], o[2] = paperOut[2];
@@ -318,9 +322,7 @@ __attribute__((target("avx2,prfchw"))) void cellAvx2(const Cell& c, uint8_t* fir
       uint8_t* rowA = first + r * stride;
       uint8_t* rowB = rowA + stride;
       for (int64_t k = 0; k < fw; k += 16) {
-        const __m256i g = _mm256_inserti128_si256(
-            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(glyph + k))),
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(glyph + fw + k)), 1);
+        const __m256i g = twoGlyphRows(glyph + k, fw);
         const Planes p = _mm256_testz_si256(g, g) ? paper : _mm256_testc_si256(g, ones) ? ink : blendPlanes(g, w);
         const __m256i rg0 = _mm256_unpacklo_epi8(p.red, p.green), rg1 = _mm256_unpackhi_epi8(p.red, p.green);
         const __m256i bz0 = _mm256_unpacklo_epi8(p.blue, zero), bz1 = _mm256_unpackhi_epi8(p.blue, zero);
