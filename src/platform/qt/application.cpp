@@ -6,7 +6,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "app/delegate.h"
+#include "platform/entry_points.h"
+#include "platform/main_queue.h"
 #include "platform/qt/native.h"
 #include "platform/threads.h"
 
@@ -48,7 +49,7 @@ void finishLaunching() {
 
 void processEvents(int ms) {
   if (!g_app) return;
-  qt::drainMainQueue();
+  drainMainQueue();
   QCoreApplication::sendPostedEvents();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   if (ms > 0) {
@@ -56,6 +57,6 @@ void processEvents(int ms) {
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
   }
-  qt::drainMainQueue();
+  drainMainQueue();
 }
 }  // namespace platform

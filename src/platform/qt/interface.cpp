@@ -2,7 +2,7 @@
 // printer and system console windows, the main and preferences windows; all hidden at launch.
 #include <QFontDatabase>
 
-#include "app/delegate.h"
+#include "platform/entry_points.h"
 #include "platform/qt/native.h"
 
 namespace platform::qt {

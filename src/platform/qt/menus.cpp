@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/delegate.h"
+#include "platform/entry_points.h"
 #include "platform/menus.h"
 #include "platform/qt/keys.h"
 #include "platform/qt/native.h"

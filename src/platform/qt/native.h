@@ -86,8 +86,7 @@ void buildInterface();
 void placeInContent(QWidget* child, platform::Rect frame);
 platform::Rect frameInContent(const QWidget* child);
 
-// The main queue's Qt side: serve every queued item now (main thread).
-void drainMainQueue();
+// The main queue's Qt side: the event loop serves the queue whenever work arrives.
 void scheduleDrain();
 
 // A title without '&' mnemonics ("&&" stands for '&').

@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "app/delegate.h"
+#include "platform/entry_points.h"
 #include "platform/qt/keys.h"
 #include "platform/qt/native.h"
 #include "platform/windows.h"

@@ -8,7 +8,7 @@
 #include <QVariant>
 #include <cmath>
 
-#include "app/delegate.h"
+#include "platform/entry_points.h"
 #include "platform/qt/native.h"
 #include "platform/windows.h"
 
