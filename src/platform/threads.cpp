@@ -64,7 +64,11 @@ void exitThread() {
 
 int64_t currentThreadNumber() { return t_number; }
 
-void setThreadName(const std::string& name) { pthread_setname_np(pthread_self(), name.substr(0, 15).c_str()); }
+void setThreadName(const std::string& name) {
+  // On Linux the main thread's name is the process's name in ps, top and pgrep: it stays "kolvane".
+  if (isMainThread()) return;
+  pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
+}
 
 void sleepFor(int64_t seconds, int64_t nanoseconds) {
   t_RuntimeUnlocked unlocked;

@@ -17,7 +17,7 @@ void startDetached(std::function<void()> body);
 [[noreturn]] void exitThread();
 // 1 on the main thread, the number given at start to threads the runtime started, 0 otherwise.
 int64_t currentThreadNumber();
-// Names the calling thread (cut to 15 characters).
+// Names the calling thread (cut to 15 characters); the main thread keeps the process's name.
 void setThreadName(const std::string& name);
 // nanosleep; releases the runtime lock while sleeping.
 void sleepFor(int64_t seconds, int64_t nanoseconds);

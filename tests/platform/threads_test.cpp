@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <thread>
@@ -86,6 +87,25 @@ TEST(ThreadNames, LongNamesAreCutToFifteenCharacters) {
     name = buffer;
   }));
   EXPECT_EQ(name, "t_WindowAutoUpd");
+}
+
+namespace {
+std::string processName() {
+  char buffer[64] = {};
+  FILE* file = std::fopen("/proc/self/comm", "r");
+  if (!file) return "<none>";
+  std::size_t got = std::fread(buffer, 1, sizeof buffer - 1, file);
+  std::fclose(file);
+  return std::string(buffer, got);
+}
+}  // namespace
+
+TEST(ThreadNames, TheMainThreadKeepsTheProcessName) {
+  const std::string before = processName();
+  ASSERT_NE(before, "<none>");
+  platform::setThreadName("AppDelegate");
+  EXPECT_EQ(processName(), before);
+  EXPECT_NE(processName(), "AppDelegate\n");
 }
 
 TEST(SleepConcurrency, SleepReleasesTheRuntimeLock) {
