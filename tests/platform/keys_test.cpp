@@ -1,6 +1,7 @@
 // Key translation: the table from Qt's key data to key codes, characters and modifier bits, and
 // real key events sent to a graphic view reaching the runtime's key handler.
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -57,7 +58,8 @@ const std::vector<Case>& cases() {
       {"Backspace", 0, Qt::Key_Backspace, "\b", {}, false, 51, "\x7f", 0},
       {"keypad Enter", 0, Qt::Key_Enter, "\r", Qt::KeypadModifier, true, 76, "\x03", kPad},
       {"keypad Clear", 0, Qt::Key_Clear, "", Qt::KeypadModifier, true, 71, u8(0xF739), kPad},
-      {"Num Lock", 0, Qt::Key_NumLock, "", Qt::KeypadModifier, true, 71, "", kPad},
+      // Num Lock is a lock key, not the keypad's Clear key.
+      {"Num Lock", 0, Qt::Key_NumLock, "", Qt::KeypadModifier, true, 255, "", kPad},
       {"Up", 0, Qt::Key_Up, "", {}, false, 126, u8(0xF700), 0},
       {"Down", 0, Qt::Key_Down, "", {}, false, 125, u8(0xF701), 0},
       {"Left", 0, Qt::Key_Left, "", {}, false, 123, u8(0xF702), 0},
@@ -107,7 +109,20 @@ const std::vector<Case>& cases() {
       {"X11 German dead acute on =", 21, Qt::Key_Dead_Acute, "", {}, false, 24, "", 0},
       {"X11 keypad Enter", 104, Qt::Key_Enter, "\r", Qt::KeypadModifier, true, 76, "\x03", kPad},
       {"X11 keypad 5 without Num Lock", 84, Qt::Key_Clear, "", Qt::KeypadModifier, true, 87, u8(0xF739), kPad},
-      {"X11 Num Lock", 77, Qt::Key_NumLock, "", {}, false, 71, "", 0},
+      {"X11 Num Lock", 77, Qt::Key_NumLock, "", {}, false, 255, "", 0},
+      // Keypad keys without Num Lock are the navigation keys they are labelled with.
+      {"X11 keypad 7 as Home", 79, Qt::Key_Home, "", Qt::KeypadModifier, true, 115, u8(0xF729), kPad},
+      {"X11 keypad 8 as Up", 80, Qt::Key_Up, "", Qt::KeypadModifier, true, 126, u8(0xF700), kPad},
+      {"X11 keypad 9 as Page Up", 81, Qt::Key_PageUp, "", Qt::KeypadModifier, true, 116, u8(0xF72C), kPad},
+      {"X11 keypad 4 as Left", 83, Qt::Key_Left, "", Qt::KeypadModifier, true, 123, u8(0xF702), kPad},
+      {"X11 keypad 6 as Right", 85, Qt::Key_Right, "", Qt::KeypadModifier, true, 124, u8(0xF703), kPad},
+      {"X11 keypad 1 as End", 87, Qt::Key_End, "", Qt::KeypadModifier, true, 119, u8(0xF72B), kPad},
+      {"X11 keypad 2 as Down", 88, Qt::Key_Down, "", Qt::KeypadModifier, true, 125, u8(0xF701), kPad},
+      {"X11 keypad 3 as Page Down", 89, Qt::Key_PageDown, "", Qt::KeypadModifier, true, 121, u8(0xF72D), kPad},
+      {"X11 keypad 0 as Insert", 90, Qt::Key_Insert, "", Qt::KeypadModifier, true, 114, u8(0xF727), kPad},
+      {"X11 keypad . as Delete", 91, Qt::Key_Delete, "\x7f", Qt::KeypadModifier, true, 117, u8(0xF728), kPad},
+      {"X11 keypad 7 with Num Lock", 79, Qt::Key_7, "7", Qt::KeypadModifier, true, 89, "7", kPad},
+      {"keypad Home without a key code", 0, Qt::Key_Home, "", Qt::KeypadModifier, true, 115, u8(0xF729), kPad},
       {"X11 Left", 113, Qt::Key_Left, "", {}, false, 123, u8(0xF702), 0},
       {"X11 F1", 67, Qt::Key_F1, "", {}, false, 122, u8(0xF704), 0},
       {"X11 F12", 96, Qt::Key_F12, "", {}, false, 111, u8(0xF70F), 0},
@@ -134,8 +149,21 @@ TEST(KeyTranslation, CapsLockBit) {
   EXPECT_EQ(platform::qt::modifierBits(Qt::ShiftModifier | Qt::ControlModifier, true), kCaps | kShift | kControl);
 }
 
+TEST(KeyTranslation, TablesOfTheSameLengthStayApart) {
+  static const platform::qt::KeyPair first[] = {{1, 10}, {2, 20}};
+  static const platform::qt::KeyPair second[] = {{1, 11}, {3, 33}};
+  const platform::qt::KeyTable& a = platform::qt::tableOf(first);
+  const platform::qt::KeyTable& b = platform::qt::tableOf(second);
+  EXPECT_EQ(a.at(1), 10);
+  EXPECT_EQ(b.at(1), 11);
+  EXPECT_EQ(b.count(2), 0u);
+  EXPECT_EQ(b.at(3), 33);
+  EXPECT_EQ(&platform::qt::tableOf(first), &a);  // built once
+}
+
 TEST(KeyTranslation, ModifierKeys) {
-  for (int k : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_Meta, Qt::Key_CapsLock})
+  for (int k : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_Meta, Qt::Key_CapsLock, Qt::Key_NumLock,
+                Qt::Key_ScrollLock})
     EXPECT_TRUE(platform::qt::isModifierKey(k)) << k;
   for (int k : {Qt::Key_A, Qt::Key_Escape, Qt::Key_F1, Qt::Key_Enter})
     EXPECT_FALSE(platform::qt::isModifierKey(k)) << k;
@@ -222,4 +250,97 @@ TEST_F(ViewKeys, KeyDownSetsAndKeyUpClearsTheKeyState) {
   QTest::keyRelease(view, Qt::Key_B);
   EXPECT_FALSE(t_KeyPressed);
   ASSERT_EQ(take().size(), 1u);
+}
+
+namespace {
+// A key event as X11 delivers it: its key code and the modifier state before it.
+void sendNative(QWidget* view, QEvent::Type type, int key, Qt::KeyboardModifiers mods, quint32 x11,
+                const QString& text = {}, quint32 nativeMods = 0) {
+  QKeyEvent event(type, key, mods, x11, 0, nativeMods, text);
+  QApplication::sendEvent(view, &event);
+}
+}  // namespace
+
+TEST_F(ViewKeys, LockKeysChangeOnlyFlags) {
+  struct Lock {
+    Qt::Key key;
+    quint32 x11;
+  };
+  for (const Lock& lock : {Lock{Qt::Key_NumLock, 77}, Lock{Qt::Key_ScrollLock, 78}, Lock{Qt::Key_CapsLock, 66}}) {
+    SCOPED_TRACE(lock.x11);
+    sendNative(view, QEvent::KeyPress, lock.key, {}, lock.x11);
+    sendNative(view, QEvent::KeyRelease, lock.key, {}, lock.x11);
+    QTest::keyClick(view, lock.key);
+    QTest::keyClick(view, lock.key, Qt::KeypadModifier);
+    EXPECT_TRUE(take().empty());
+  }
+}
+
+TEST_F(ViewKeys, CapsLockFlagFollowsEachPress) {
+  const bool start = platform::qt::capsLockOn();  // as earlier tests left it
+  bool on = start;
+  for (int round = 0; round < 4; ++round) {
+    QTest::keyPress(view, Qt::Key_CapsLock);
+    EXPECT_NE(t_CapsLockPressed.load(), on) << "press " << round;  // at once, not at the next key
+    on = t_CapsLockPressed;
+    QTest::keyRelease(view, Qt::Key_CapsLock);
+    EXPECT_EQ(t_CapsLockPressed.load(), on) << "release " << round;
+    // A key and a click carry the lock's state.
+    QTest::keyClick(view, Qt::Key_A);
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(5, 5));
+    std::vector<t_Event> events = take();
+    {
+      std::lock_guard<std::mutex> lock(t_MouseEventQueueLock);
+      events.insert(events.end(), t_MouseEventQueue.begin(), t_MouseEventQueue.end());
+      t_MouseEventQueue.clear();
+    }
+    ASSERT_EQ(events.size(), 2u);
+    for (const t_Event& e : events) EXPECT_EQ((e.Mods & 1) != 0, on) << "round " << round << " kind " << e.Kind;
+  }
+  EXPECT_EQ(t_CapsLockPressed.load(), start);
+}
+
+TEST_F(ViewKeys, KeypadFiveWithoutNumLockGivesNothing) {
+  sendNative(view, QEvent::KeyPress, Qt::Key_Clear, Qt::KeypadModifier, 84);
+  sendNative(view, QEvent::KeyRelease, Qt::Key_Clear, Qt::KeypadModifier, 84);
+  EXPECT_TRUE(take().empty());
+  sendNative(view, QEvent::KeyPress, Qt::Key_5, Qt::KeypadModifier, 84, "5");
+  std::vector<t_Event> events = take();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].Index, 87);
+  EXPECT_EQ(events[0].Value, '5');
+}
+
+TEST_F(ViewKeys, CommittedTextIsOneKeyPerCharacterWithTheLastKeysCode) {
+  EXPECT_TRUE(view->testAttribute(Qt::WA_InputMethodEnabled));
+  EXPECT_TRUE(static_cast<QWidget*>(view)->inputMethodQuery(Qt::ImEnabled).toBool());
+  // The key that finished the sequence: e, X11 key code 26.
+  sendNative(view, QEvent::KeyPress, Qt::Key_E, {}, 26, "e");
+  take();
+  QInputMethodEvent composed;
+  composed.setCommitString(QString::fromUtf8("é"));
+  QApplication::sendEvent(view, &composed);
+  std::vector<t_Event> events = take();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].Index, 14);
+  EXPECT_EQ(events[0].Value, 233);
+  EXPECT_EQ(events[0].Description, "é");
+
+  // A dead key followed by a space commits the accent; two characters give two events.
+  sendNative(view, QEvent::KeyPress, Qt::Key_Space, {}, 65, " ");
+  take();
+  QInputMethodEvent accent;
+  accent.setCommitString(QString::fromUtf8("^ü"));
+  QApplication::sendEvent(view, &accent);
+  events = take();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].Index, 49);
+  EXPECT_EQ(events[0].Value, '^');
+  EXPECT_EQ(events[1].Index, 49);
+  EXPECT_EQ(events[1].Value, 252);
+
+  // What is still being composed gives nothing.
+  QInputMethodEvent preedit(QString::fromUtf8("´"), {});
+  QApplication::sendEvent(view, &preedit);
+  EXPECT_TRUE(take().empty());
 }

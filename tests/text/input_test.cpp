@@ -439,3 +439,33 @@ TEST(Input, PostTextAppendsKeyEvents) {
     EXPECT_GT(events[i].Time, 0);
   }
 }
+
+namespace {
+// A keypad key without Num Lock as X11 delivers it: the navigation key, keypad flag, the key code
+// of its keypad position.
+void padKey(Qt::Key k, quint32 x11) {
+  for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+    QKeyEvent event(type, k, Qt::KeypadModifier, x11, 0, 0);
+    QApplication::sendEvent(view0(), &event);
+  }
+}
+}  // namespace
+
+TEST(Input, KeypadWithoutNumLockMovesAndDeletes) {
+  initScreen();
+  Form form("> ", "hello world", 0, 30);
+  padKey(Qt::Key_Left, 83);    // keypad 4
+  padKey(Qt::Key_Left, 83);
+  padKey(Qt::Key_Delete, 91);  // keypad .: hello word
+  padKey(Qt::Key_Home, 79);    // keypad 7
+  type("<");
+  padKey(Qt::Key_Right, 85);   // keypad 6
+  padKey(Qt::Key_Delete, 91);  // <hllo word
+  padKey(Qt::Key_End, 87);     // keypad 1
+  type(">");
+  padKey(Qt::Key_Clear, 84);   // keypad 5: nothing
+  form.waitUntilWaiting();
+  EXPECT_EQ(lineText(0, 1), "> <hllo word>");
+  key(Qt::Key_Return);
+  EXPECT_EQ(form.finish(), "<hllo word>");
+}

@@ -2,16 +2,18 @@
 // keyboard's positions, special keys to their private-use characters, Qt modifiers to bits.
 #include "platform/qt/keys.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QString>
-#include <unordered_map>
+#include <map>
+#include <mutex>
+
+#include <xcb/xcb.h>
 
 namespace platform::qt {
 namespace {
-struct Pair {
-  int from;
-  int64_t to;
-};
+using Pair = KeyPair;
 
 // X11 key codes of a PC keyboard (the same positions whatever the layout).
 constexpr Pair kX11Codes[] = {
@@ -23,7 +25,7 @@ constexpr Pair kX11Codes[] = {
     {49, 10},   {50, 56},   {51, 42},   {52, 6},    {53, 7},    {54, 8},    {55, 9},    {56, 11},
     {57, 45},   {58, 46},   {59, 43},   {60, 47},   {61, 44},   {62, 60},   {63, 67},   {64, 58},
     {65, 49},   {66, 57},   {67, 122},  {68, 120},  {69, 99},   {70, 118},  {71, 96},   {72, 97},
-    {73, 98},   {74, 100},  {75, 101},  {76, 109},  {77, 71},   {79, 89},   {80, 91},   {81, 92},
+    {73, 98},   {74, 100},  {75, 101},  {76, 109},  {79, 89},   {80, 91},   {81, 92},
     {82, 78},   {83, 86},   {84, 87},   {85, 88},   {86, 69},   {87, 83},   {88, 84},   {89, 85},
     {90, 82},   {91, 65},   {94, 50},   {95, 103},  {96, 111},  {104, 76},  {105, 62},  {106, 75},
     {107, 105}, {108, 61},  {110, 115}, {111, 126}, {112, 116}, {113, 123}, {114, 124}, {115, 119},
@@ -54,8 +56,7 @@ constexpr Pair kQtKeys[] = {
     {Qt::Key_Greater, 47},    {Qt::Key_Tab, 48},       {Qt::Key_Backtab, 48},    {Qt::Key_Space, 49},
     {Qt::Key_Backspace, 51},  {Qt::Key_Escape, 53},    {Qt::Key_Meta, 55},       {Qt::Key_Super_L, 55},
     {Qt::Key_Super_R, 54},    {Qt::Key_Shift, 56},     {Qt::Key_CapsLock, 57},   {Qt::Key_Alt, 58},
-    {Qt::Key_Control, 59},    {Qt::Key_AltGr, 61},     {Qt::Key_Clear, 71},      {Qt::Key_NumLock, 71},
-    {Qt::Key_Enter, 76},      {Qt::Key_F5, 96},        {Qt::Key_F6, 97},         {Qt::Key_F7, 98},
+    {Qt::Key_Control, 59},    {Qt::Key_AltGr, 61},     {Qt::Key_Clear, 71},      {Qt::Key_Enter, 76},      {Qt::Key_F5, 96},        {Qt::Key_F6, 97},         {Qt::Key_F7, 98},
     {Qt::Key_F3, 99},         {Qt::Key_F8, 100},       {Qt::Key_F9, 101},        {Qt::Key_F11, 103},
     {Qt::Key_F13, 105},       {Qt::Key_F16, 106},      {Qt::Key_F14, 107},       {Qt::Key_F10, 109},
     {Qt::Key_F12, 111},       {Qt::Key_F15, 113},      {Qt::Key_F17, 64},        {Qt::Key_F18, 79},
@@ -71,7 +72,7 @@ constexpr Pair kQtKeys[] = {
 // Qt keys on the keypad.
 constexpr Pair kKeypadKeys[] = {
     {Qt::Key_Period, 65}, {Qt::Key_Comma, 65}, {Qt::Key_Asterisk, 67}, {Qt::Key_Plus, 69},
-    {Qt::Key_Clear, 71},  {Qt::Key_NumLock, 71}, {Qt::Key_Slash, 75}, {Qt::Key_Enter, 76},
+    {Qt::Key_Clear, 71},  {Qt::Key_Slash, 75}, {Qt::Key_Enter, 76},
     {Qt::Key_Minus, 78},  {Qt::Key_Equal, 81}, {Qt::Key_0, 82},       {Qt::Key_1, 83},
     {Qt::Key_2, 84},      {Qt::Key_3, 85},     {Qt::Key_4, 86},       {Qt::Key_5, 87},
     {Qt::Key_6, 88},      {Qt::Key_7, 89},     {Qt::Key_8, 91},       {Qt::Key_9, 92},
@@ -86,19 +87,7 @@ constexpr Pair kKeyCharacters[] = {
     {Qt::Key_Help, 0xF746},   {Qt::Key_Clear, 0xF739},
 };
 
-using Table = std::unordered_map<int, int64_t>;
-
-Table makeTable(const Pair* begin, const Pair* end) {
-  Table table;
-  for (const Pair* p = begin; p != end; ++p) table.emplace(p->from, p->to);
-  return table;
-}
-
-template <std::size_t N>
-const Table& tableOf(const Pair (&pairs)[N]) {
-  static const Table table = makeTable(pairs, pairs + N);
-  return table;
-}
+using Table = KeyTable;
 
 int64_t lookup(const Table& table, int key, int64_t otherwise) {
   auto it = table.find(key);
@@ -107,10 +96,31 @@ int64_t lookup(const Table& table, int key, int64_t otherwise) {
 
 std::string utf8Of(char32_t c) { return QString::fromUcs4(&c, 1).toStdString(); }
 
+// The keys that a keypad key without Num Lock stands for.
+bool isNavigationKey(int qtKey) {
+  switch (qtKey) {
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Insert:
+    case Qt::Key_Delete:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      return true;
+    default:
+      return false;
+  }
+}
+
 int64_t keyCodeOf(int x11KeyCode, int qtKey, bool keypad) {
   static const Table& x11 = tableOf(kX11Codes);
   static const Table& qt = tableOf(kQtKeys);
   static const Table& pad = tableOf(kKeypadKeys);
+  // Keypad 7 without Num Lock is Home, and so on: the navigation key, not the keypad digit.
+  if (keypad && isNavigationKey(qtKey)) return lookup(qt, qtKey, kUnknownKeyCode);
   if (x11KeyCode != 0) {
     int64_t code = lookup(x11, x11KeyCode, -1);
     if (code >= 0) return code;
@@ -135,7 +145,40 @@ std::string charactersOf(int qtKey, const std::string& text, Qt::KeyboardModifie
   }
   return text;
 }
+
+// Caps Lock as it is after the latest key event; mouse events carry it too.
+bool g_capsLock = false;
+// The key code of the last key pressed, also of one that an input method kept to itself.
+int64_t g_lastKeyCode = kUnknownKeyCode;
+
+// Sees X11's key presses before an input method swallows them (a dead key, a composed letter).
+struct X11KeyWatch : QAbstractNativeEventFilter {
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t" || !message) return false;
+    auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) == XCB_KEY_PRESS)
+      g_lastKeyCode = keyCodeOf(static_cast<const xcb_key_press_event_t*>(message)->detail, 0, false);
+    return false;
+  }
+};
+
+// Platforms whose key events carry X11's modifier state and key codes; offscreen has none of
+// its own, so there only the codes a test gives count.
+bool nativeKeyData() {
+  const QString platform = QGuiApplication::platformName();
+  return platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"));
+}
 }  // namespace
+
+const KeyTable& keyTable(const KeyPair* pairs, std::size_t count) {
+  static std::mutex mutex;
+  static std::map<const KeyPair*, KeyTable> tables;  // nodes stay put: references live on
+  std::lock_guard<std::mutex> lock(mutex);
+  auto [it, added] = tables.try_emplace(pairs);
+  if (added)
+    for (std::size_t i = 0; i < count; ++i) it->second.emplace(pairs[i].from, pairs[i].to);
+  return it->second;
+}
 
 uint64_t modifierBits(Qt::KeyboardModifiers modifiers, bool capsLock) {
   uint64_t bits = 0;
@@ -159,11 +202,19 @@ bool isModifierKey(int qtKey) {
     case Qt::Key_Super_R:
     case Qt::Key_Hyper_L:
     case Qt::Key_Hyper_R:
-    case Qt::Key_CapsLock:
       return true;
     default:
-      return false;
+      return isLockKey(qtKey);
   }
+}
+
+bool isLockKey(int qtKey) {
+  return qtKey == Qt::Key_CapsLock || qtKey == Qt::Key_NumLock || qtKey == Qt::Key_ScrollLock;
+}
+
+bool givesNoKey(int x11KeyCode, int qtKey, bool keypad) {
+  // Keypad 5 without Num Lock: X11 calls it Begin, Qt Clear; it stands for no key.
+  return keypad && qtKey == Qt::Key_Clear && x11KeyCode == 84;
 }
 
 t_KeyInput translateKey(int x11KeyCode, int qtKey, const std::string& text, Qt::KeyboardModifiers modifiers,
@@ -176,15 +227,50 @@ t_KeyInput translateKey(int x11KeyCode, int qtKey, const std::string& text, Qt::
   return key;
 }
 
-bool capsLockOn(const QKeyEvent* event) {
-  // X11's Lock mask; other platforms do not report Caps Lock.
-  return event && QGuiApplication::platformName() == QLatin1String("xcb") && (event->nativeModifiers() & 2u);
+bool capsLockAfter(const QKeyEvent& event) {
+  // X11's Lock mask gives the state before the event; without it, what the last keys left.
+  bool before = nativeKeyData() ? (event.nativeModifiers() & 2u) != 0 : g_capsLock;
+  if (event.key() != Qt::Key_CapsLock)
+    g_capsLock = before;
+  else if (event.type() == QEvent::KeyPress && !event.isAutoRepeat())
+    g_capsLock = !before;  // on at the press that locks, off at once at the press that unlocks
+  return g_capsLock;
+}
+
+bool capsLockOn() { return g_capsLock; }
+
+void notePhysicalKey(int x11KeyCode, int qtKey, bool keypad) {
+  g_lastKeyCode = keyCodeOf(x11KeyCode, qtKey, keypad);
+}
+
+void watchPhysicalKeys() {
+  static X11KeyWatch* watch = nullptr;
+  if (watch || !QCoreApplication::instance() || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+  watch = new X11KeyWatch;
+  QCoreApplication::instance()->installNativeEventFilter(watch);
+}
+
+std::vector<t_KeyInput> committedKeys(const QString& text, Qt::KeyboardModifiers modifiers) {
+  std::vector<t_KeyInput> keys;
+  for (char32_t c : text.toUcs4()) {
+    t_KeyInput key;
+    key.KeyCode = g_lastKeyCode;
+    key.Characters = utf8Of(c);
+    key.ModifierFlags = modifierBits(modifiers, g_capsLock);
+    keys.push_back(key);
+  }
+  return keys;
+}
+
+int x11KeyCodeOf(const QKeyEvent& event) {
+  if (!nativeKeyData() && QGuiApplication::platformName() != QLatin1String("offscreen")) return 0;
+  quint32 code = event.nativeScanCode();
+  return code < 256 ? static_cast<int>(code) : 0;
 }
 
 t_KeyInput translateKeyEvent(const QKeyEvent& event) {
-  bool xcb = QGuiApplication::platformName() == QLatin1String("xcb");
-  int x11 = xcb ? static_cast<int>(event.nativeScanCode()) : 0;
   bool keypad = event.modifiers() & Qt::KeypadModifier;
-  return translateKey(x11, event.key(), event.text().toStdString(), event.modifiers(), keypad, capsLockOn(&event));
+  return translateKey(x11KeyCodeOf(event), event.key(), event.text().toStdString(), event.modifiers(), keypad,
+                      capsLockAfter(event));
 }
 }  // namespace platform::qt

@@ -1,6 +1,8 @@
 // The graphic views: the runtime's picture scaled to the view without smoothing; keys and
 // clicks handed to the runtime with the view's window number.
+#include <QGuiApplication>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,6 +19,9 @@ NativeView::NativeView(int n, NativeWindow* window) : QWidget(window->content), 
   // The view paints every pixel itself, so Qt need not paint the content area beneath it
   // 30 times a second.
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // Dead keys and compose sequences arrive as text committed by Qt's input method.
+  setAttribute(Qt::WA_InputMethodEnabled);
+  watchPhysicalKeys();
 }
 
 void NativeView::paintEvent(QPaintEvent*) {
@@ -38,10 +43,14 @@ void NativeView::paintEvent(QPaintEvent*) {
 
 void NativeView::keyPressEvent(QKeyEvent* event) {
   event->accept();
+  const int x11 = x11KeyCodeOf(*event);
+  const bool keypad = event->modifiers() & Qt::KeypadModifier;
+  notePhysicalKey(x11, event->key(), keypad);
   if (isModifierKey(event->key())) {
     viewFlagsChanged(translateKeyEvent(*event));
     return;
   }
+  if (givesNoKey(x11, event->key(), keypad)) return;
   viewKeyDown(static_cast<uint8_t>(n), translateKeyEvent(*event));
 }
 
@@ -55,6 +64,22 @@ void NativeView::keyReleaseEvent(QKeyEvent* event) {
   if (!event->isAutoRepeat()) viewKeyUp(n);
 }
 
+// One key event per committed character; what is still being composed is not shown.
+void NativeView::inputMethodEvent(QInputMethodEvent* event) {
+  event->accept();
+  for (const t_KeyInput& key : committedKeys(event->commitString(), QGuiApplication::keyboardModifiers()))
+    viewKeyDown(static_cast<uint8_t>(n), key);
+}
+
+QVariant NativeView::inputMethodQuery(Qt::InputMethodQuery query) const {
+  switch (query) {
+    case Qt::ImEnabled: return true;
+    case Qt::ImHints: return int(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+    case Qt::ImCursorRectangle: return QRect(0, 0, 1, 1);
+    default: return QWidget::inputMethodQuery(query);
+  }
+}
+
 void NativeView::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton) {
     QWidget::mousePressEvent(event);
@@ -66,7 +91,7 @@ void NativeView::mousePressEvent(QMouseEvent* event) {
   t_MouseInput mouse;
   mouse.X = inContent.x();
   mouse.Y = window->content->height() - inContent.y();
-  mouse.ModifierFlags = modifierBits(event->modifiers(), false);
+  mouse.ModifierFlags = modifierBits(event->modifiers(), capsLockOn());
   mouse.PressedButtons = static_cast<uint64_t>(event->buttons().toInt());
   viewMouseDown(static_cast<uint8_t>(n), mouse, event->button() == Qt::RightButton);
 }
