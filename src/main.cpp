@@ -1,9 +1,5 @@
-// The process entry: the window system runs the application, whose program thread runs the game.
-#include "app/delegate.h"
+// The process entry: Kolvane's own program is the brick-out game.
 #include "game/demo.h"
-#include "platform/application.h"
+#include "kolvane/run.h"
 
-int main(int argc, char** argv) {
-  t_ProgramMainRoutine = DemoMain;
-  return platform::runApplication(argc, argv);
-}
+int main(int argc, char** argv) { return kolvane_run(argc, argv, DemoMain); }

@@ -1,25 +1,10 @@
 // Bitmap fonts: the t_Font record, the .font file loader and its LZW decoder.
 #pragma once
+#include "kolvane/font.h"
 #include <cstdint>
 #include <string>
 #include <vector>
 
-using Bytes = std::vector<uint8_t>;
-
-struct t_Font {
-  int64_t HeaderSize = 16;
-  Bytes Identifier{'z', 'e', 'b', 'f'};
-  int64_t Format = 0;
-  int64_t Size = 0;
-  uint8_t Start = 0;
-  uint8_t End = 0;
-  int64_t Width = 0;
-  int64_t Height = 0;
-  int64_t Reserved = 0;
-  Bytes Data;
-};
-
-t_Font t_LoadFontResource(const std::string& fileName);
 Bytes getbinaryfromfile(const std::string& path);
 // Decodes a .font file's bytes (the loader's steps 4 to 7, without the file reading).
 t_Font t_DecodeFont(const Bytes& file);

@@ -1,5 +1,3 @@
 // The click and the warning sound.
 #pragma once
-
-void playclick();
-void playsysbeep();
+#include "kolvane/sound.h"

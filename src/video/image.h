@@ -1,11 +1,10 @@
 // The picture of a graphic window, converted from its graphic block.
 #pragma once
+#include "kolvane/image.h"
 #include <cstdint>
 
 #include "platform/image.h"
 
-// None when the memory is not ready, the window is not initialised or not visible.
-t_ImageRef t_WindowImage(uint8_t window);
 
 // The conversion paths (0 the scalar formula, 1 SSSE3, 2 AVX2), so that each can be checked
 // against the scalar one; t_WindowImage takes the best path this processor has.

@@ -5,6 +5,7 @@
 // read, each access short and never across a wait (the waits release the lock). The flags
 // below are atomics, read without the lock as quick tests.
 #pragma once
+#include "kolvane/windows.h"
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -90,7 +91,6 @@ extern int64_t t_HighMemory;
 extern std::vector<t_Window> t_Windows;  // empty until t_InitMemory, then 8 records
 extern std::atomic<bool> t_MemoryInitStarted;
 extern std::atomic<bool> t_MemoryReady;
-extern std::atomic<uint8_t> t_ProgramWindow;
 
 extern const uint8_t t_PaletteRed[16];
 extern const uint8_t t_PaletteGreen[16];
