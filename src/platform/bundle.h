@@ -1,11 +1,23 @@
-// Where the application bundle (Kolvane.app) lies: from the executable's resolved path.
+// Where the application bundle (Kolvane.app) lies, from the executable's resolved path, and
+// where a program finds its fonts and sounds.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace platform {
 // The bundle folder, e.g. /usr/lib/kolvane/Kolvane.app (two folders above the executable).
 std::string bundlePath();
 // Tests point the runtime at another bundle (its Contents/Resources holds the fonts and sounds).
 void setBundlePath(const std::string& path);
+// True when the executable lies in <bundle>/Contents/bin, or a bundle was set.
+bool hasBundle();
+// The bundle's folder name, or the executable's file name for a program without a bundle.
+std::string programName();
+// The resource folder: the bundle's Contents/Resources; for a program without a bundle the
+// folder in KOLVANE_RESOURCES, else the first installed Kolvane resource folder that exists.
+std::string resourceFolder();
 std::string resourcePath(const std::string& fileName);
+// The installed resource folders, as the build configured them; tests give others.
+std::vector<std::string> installedResourceFolders();
+void setInstalledResourceFolders(const std::vector<std::string>& folders);
 }  // namespace platform

@@ -53,7 +53,7 @@ Bytes getbinaryfromfile(const std::string& path) {
 }
 
 t_Font t_LoadFontResource(const std::string& fileName) {
-  const std::string path = platform::bundlePath() + "/Contents/Resources/" + fileName;
+  const std::string path = platform::resourcePath(fileName);
   const Bytes bytes = getbinaryfromfile(path);
   if (bytes.empty()) {
     t_WriteLine("t_LoadFontResource: Could not load file \u201E" + fileName + "\u201C");

@@ -79,9 +79,7 @@ void deleteBlocks(uint8_t window, const std::string& P) {
 }
 
 std::string windowTitleFor(bool hasText) {
-  const std::string path = platform::bundlePath();
-  const std::size_t slash = path.rfind('/');
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string name = platform::programName();
   if (name.size() >= 4) {
     std::string tail = name.substr(name.size() - 4);
     for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);

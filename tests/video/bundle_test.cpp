@@ -75,3 +75,15 @@ TEST(VideoBundle, CorruptFontLeavesTheWindowUninitialised) {
   EXPECT_EQ(lines(out), std::vector<std::string>{"t_InitWindow: Font 'Broken 16x32.font' not found."});
   EXPECT_FALSE(record(0).Initialized);
 }
+
+TEST(VideoBundle, AProgramWithoutABundleIsTitledByItsFileName) {
+  const t_Font font = font16x32();
+  ASSERT_FALSE(font.Data.empty());
+  const std::string saved = platform::bundlePath();
+  platform::setBundlePath("");
+  t_InitWindow(1, 8, false, 64, 64, 0, 0, font, true);
+  EXPECT_EQ(titleOf(1), "kolvane_video_tests");
+  t_InitWindow(1, 8, false, 64, 64, 0, 0, t_Font{}, true);
+  EXPECT_EQ(titleOf(1), "kolvane_video_tests");
+  platform::setBundlePath(saved);
+}

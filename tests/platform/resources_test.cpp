@@ -1,0 +1,112 @@
+// Where a program finds its fonts and sounds: its own bundle, else the folder the environment
+// names, else the installed Kolvane resources; and what window titles follow from.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/bundle.h"
+#include "support.h"
+#include "text/font.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// Fresh folders for one test; the test bundle, the environment and the installed list come back after.
+class Folders : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("kolvane-resources-" + std::to_string(::getpid()));
+    fs::create_directories(root_);
+    installed_ = platform::installedResourceFolders();
+    ::unsetenv("KOLVANE_RESOURCES");
+  }
+  void TearDown() override {
+    platform::setBundlePath(KOLVANE_TEST_BUNDLE);
+    platform::setInstalledResourceFolders(installed_);
+    ::unsetenv("KOLVANE_RESOURCES");
+    fs::remove_all(root_);
+  }
+  std::string folder(const std::string& name) {
+    fs::create_directories(root_ / name);
+    return (root_ / name).string();
+  }
+  std::string missing(const std::string& name) const { return (root_ / name).string(); }
+
+  fs::path root_;
+  std::vector<std::string> installed_;
+};
+
+const std::string kTestResources = std::string(KOLVANE_TEST_BUNDLE) + "/Contents/Resources";
+}  // namespace
+
+TEST_F(Folders, TheOrderIsBundleThenEnvironmentThenInstalled) {
+  const std::string bundle = folder("Eigen.app"), given = folder("given"), first = folder("first"),
+                    second = folder("second");
+  fs::create_directories(bundle + "/Contents/Resources");
+  const std::string gone = missing("gone");
+  const std::string outside = fs::path(fs::canonical("/proc/self/exe")).parent_path().parent_path().parent_path().string();
+  const struct {
+    std::string bundle;  // "" for a program without a bundle (this test binary)
+    const char* environment;
+    std::vector<std::string> installed;
+    std::string expected;
+  } cases[] = {
+      {bundle, given.c_str(), {first}, bundle + "/Contents/Resources"},
+      {"", given.c_str(), {first, second}, given},
+      {"", gone.c_str(), {first, second}, first},
+      {"", "", {first}, first},
+      {"", nullptr, {missing("a"), second, first}, second},
+      {"", nullptr, {missing("a")}, outside + "/Contents/Resources"},
+      {"", nullptr, {}, outside + "/Contents/Resources"},
+  };
+  for (const auto& c : cases) {
+    platform::setBundlePath(c.bundle);
+    if (c.environment)
+      ::setenv("KOLVANE_RESOURCES", c.environment, 1);
+    else
+      ::unsetenv("KOLVANE_RESOURCES");
+    platform::setInstalledResourceFolders(c.installed);
+    EXPECT_EQ(platform::resourceFolder(), c.expected) << c.bundle << " / " << (c.environment ? c.environment : "-");
+    EXPECT_EQ(platform::resourcePath("click.aif"), c.expected + "/click.aif");
+  }
+}
+
+TEST_F(Folders, AProgramWithoutABundleLoadsItsFontsFromTheFolderFound) {
+  platform::setBundlePath("");
+  ASSERT_FALSE(platform::hasBundle());
+  platform::setInstalledResourceFolders({folder("empty")});
+  {
+    test::OutputCapture out;
+    EXPECT_TRUE(t_LoadFontResource("MenloBold 16x32.font").Data.empty());
+    EXPECT_TRUE(out.contains("t_LoadFontResource: Could not load file \u201EMenloBold 16x32.font\u201C"));
+  }
+  ::setenv("KOLVANE_RESOURCES", kTestResources.c_str(), 1);
+  const t_Font font = t_LoadFontResource("MenloBold 16x32.font");
+  EXPECT_EQ(font.Width, 16);
+  EXPECT_EQ(font.Height, 32);
+  EXPECT_FALSE(font.Data.empty());
+  ::unsetenv("KOLVANE_RESOURCES");
+  platform::setInstalledResourceFolders({missing("none"), kTestResources});
+  EXPECT_FALSE(t_LoadFontResource("MenloRegular 16x32.font").Data.empty());
+}
+
+TEST_F(Folders, OnlyAnExecutableInContentsBinHasABundle) {
+  platform::setBundlePath("");
+  EXPECT_FALSE(platform::hasBundle());
+  EXPECT_EQ(platform::programName(), "kolvane_platform_tests");
+  platform::setBundlePath(folder("Mein Programm.app"));
+  EXPECT_TRUE(platform::hasBundle());
+  EXPECT_EQ(platform::programName(), "Mein Programm.app");
+}
+
+TEST(InstalledResources, TheBuildNamesTheInstalledBundle) {
+  const std::vector<std::string> folders = platform::installedResourceFolders();
+  ASSERT_FALSE(folders.empty());
+  for (const std::string& f : folders) {
+    EXPECT_EQ(f.front(), '/') << f;
+    EXPECT_TRUE(f.ends_with("/lib/kolvane/Kolvane.app/Contents/Resources")) << f;
+  }
+}
