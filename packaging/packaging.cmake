@@ -59,4 +59,7 @@ if(NOT KOLVANE_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_KOLVANE_PACKAGE_DEPENDS "libc6, libstdc++6, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libsndfile1, libpulse0")
 endif()
 
+# kolvane-dev: for programmers.
+include(${CMAKE_CURRENT_LIST_DIR}/development.cmake)
+
 include(CPack)

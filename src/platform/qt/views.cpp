@@ -16,6 +16,8 @@ using namespace platform::qt;
 
 NativeView::NativeView(int n, NativeWindow* window) : QWidget(window->content), n(n), window(window) {
   setFocusPolicy(Qt::StrongFocus);
+  // The class name of the interface description, so that a program's own tests find the view.
+  setObjectName(QStringLiteral("View%1").arg(n, 2, 10, QLatin1Char('0')));
   // The view paints every pixel itself, so Qt need not paint the content area beneath it
   // 30 times a second.
   setAttribute(Qt::WA_OpaquePaintEvent);

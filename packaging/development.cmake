@@ -1,0 +1,36 @@
+# Installing for programmers (component dev, the package kolvane-dev): the public headers, the
+# runtime with its Qt driver as one static library, pkg-config's kolvane.pc and a CMake package,
+# so that `pkg-config --cflags --libs kolvane` and find_package(Kolvane) with Kolvane::kolvane
+# both build a program. Its resources are those of the installed application (component kolvane).
+include(CMakePackageConfigHelpers)
+
+# One archive: the driver calls the runtime and the runtime calls the driver, and the linker
+# resolves both ways within one archive.
+add_library(kolvane_library STATIC $<TARGET_OBJECTS:kolvane_core> $<TARGET_OBJECTS:kolvane_qt>)
+set_target_properties(kolvane_library PROPERTIES OUTPUT_NAME kolvane EXPORT_NAME kolvane)
+target_include_directories(kolvane_library INTERFACE
+  $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}/include> $<INSTALL_INTERFACE:include>)
+target_link_libraries(kolvane_library INTERFACE Threads::Threads Qt6::Widgets PkgConfig::SNDFILE PkgConfig::PULSE)
+add_library(Kolvane::kolvane ALIAS kolvane_library)
+
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/include/kolvane DESTINATION include COMPONENT dev)
+install(TARGETS kolvane_library EXPORT KolvaneTargets ARCHIVE DESTINATION lib COMPONENT dev)
+install(EXPORT KolvaneTargets NAMESPACE Kolvane:: DESTINATION lib/cmake/Kolvane COMPONENT dev)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/KolvaneConfig.cmake.in ${CMAKE_BINARY_DIR}/KolvaneConfig.cmake @ONLY)
+write_basic_package_version_file(${CMAKE_BINARY_DIR}/KolvaneConfigVersion.cmake COMPATIBILITY SameMajorVersion)
+install(FILES ${CMAKE_BINARY_DIR}/KolvaneConfig.cmake ${CMAKE_BINARY_DIR}/KolvaneConfigVersion.cmake
+  DESTINATION lib/cmake/Kolvane COMPONENT dev)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/kolvane.pc.in ${CMAKE_BINARY_DIR}/kolvane.pc @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/kolvane.pc DESTINATION lib/pkgconfig COMPONENT dev)
+
+list(APPEND CPACK_COMPONENTS_ALL dev)
+set(CPACK_DEBIAN_DEV_PACKAGE_NAME kolvane-dev)
+set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEV_PACKAGE_SHLIBDEPS OFF)
+set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS
+  "kolvane (>= ${PROJECT_VERSION}), qt6-base-dev (>= 6.4), libsndfile1-dev, libpulse-dev, pkg-config")
+set(CPACK_COMPONENT_DEV_DESCRIPTION "Kolvane-Laufzeitbibliothek für eigene Programme
+Die Kopfdateien, die statische Bibliothek mit ihrer Qt-Schicht, kolvane.pc für pkg-config
+und ein CMake-Paket (find_package(Kolvane), Kolvane::kolvane), mit denen eigene Programme
+auf dem Bildschirm von Kolvane laufen.")
+add_dependencies(package_kolvane kolvane_library)

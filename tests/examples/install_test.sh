@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Installs Kolvane from a build folder into a scratch prefix and builds the example hallo out of
+# tree against the installed files, once with pkg-config and once with CMake. Each build runs
+# offscreen: its driver types a name into the view and reads the screen back, and the plain
+# program sets up its window from the installed resources.
+#   tests/examples/install_test.sh <build folder> <source folder>
+set -euo pipefail
+build=$(realpath "$1")
+source=$(realpath "$2")
+scratch=$(mktemp -d)
+pid=""
+cleanup() {
+  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+fail() { echo "install test: $*" >&2; exit 1; }
+
+prefix=$scratch/prefix
+cmake --install "$build" --prefix "$prefix" --component dev >/dev/null
+cmake --install "$build" --prefix "$prefix" --component kolvane >/dev/null
+export KOLVANE_RESOURCES=$prefix/lib/kolvane/Kolvane.app/Contents/Resources
+export QT_QPA_PLATFORM=offscreen
+[ -s "$KOLVANE_RESOURCES/MenloBold 16x32.font" ] || fail "the installed bundle has no fonts"
+
+# Only the installed files: no include folder or library of the build or source tree.
+export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
+flags=$(pkg-config --cflags --libs kolvane)
+! grep -qF -e "$build" -e "$source" <<<"$flags" || fail "pkg-config names the build tree: $flags"
+c++ "$source/examples/hallo.cpp" $flags -o "$scratch/hallo-pkgconfig"
+c++ -fPIC -I"$source/examples" "$source/tests/examples/outoftree/drive_hallo.cpp" \
+  $(pkg-config --cflags --libs kolvane Qt6Test) -o "$scratch/drive-pkgconfig"
+echo "install test: built hallo with pkg-config"
+
+cmake -S "$source/tests/examples/outoftree" -B "$scratch/cmake" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DKOLVANE_EXAMPLES="$source/examples" >"$scratch/cmake.log" 2>&1 || { cat "$scratch/cmake.log" >&2; fail "configuring failed"; }
+grep -q "$prefix/lib/cmake/Kolvane" "$scratch/cmake/CMakeCache.txt" || fail "find_package did not take the scratch prefix"
+cmake --build "$scratch/cmake" >"$scratch/build.log" 2>&1 || { cat "$scratch/build.log" >&2; fail "building failed"; }
+echo "install test: built hallo with find_package(Kolvane)"
+
+cd "$scratch"
+for drive in drive-pkgconfig cmake/drive_hallo; do
+  timeout 60 "./$drive" >"$scratch/drive.log" 2>&1 || { cat "$scratch/drive.log" >&2; fail "$drive failed"; }
+  grep -qx "drive_hallo: hallo greeted Welt" "$scratch/drive.log" || { cat "$scratch/drive.log" >&2; fail "$drive did not report"; }
+  echo "install test: $drive typed a name and read the greeting back"
+done
+
+for program in hallo-pkgconfig cmake/hallo; do
+  "./$program" >"$scratch/out.log" 2>&1 &
+  pid=$!
+  for _ in $(seq 1 200); do
+    grep -qxF "t_InitWindow: GraphicWindow #0 End." "$scratch/out.log" && break
+    kill -0 "$pid" 2>/dev/null || { cat "$scratch/out.log" >&2; fail "$program ended early"; }
+    sleep 0.1
+  done
+  grep -qxF "t_InitWindow: GraphicWindow #0 End." "$scratch/out.log" || fail "$program set up no window"
+  ! grep -q "^getbinaryfromfile: Error\|^t_InitWindow: Font" "$scratch/out.log" || fail "$program misses a resource"
+  kill "$pid"; wait "$pid" 2>/dev/null || true; pid=""
+  echo "install test: $program started with the installed resources"
+done
