@@ -56,7 +56,7 @@ in einem Spielfeld aus 40 x 40 farbigen Blöcken, schlägt Steine aus einer Maue
 folgt ihm. Die Laufzeitbibliothek ahmt den Bildschirm eines Heimcomputers der 1980er Jahre in \
 echten Fenstern nach.")
 if(NOT KOLVANE_DPKG_SHLIBDEPS)
-  set(CPACK_DEBIAN_KOLVANE_PACKAGE_DEPENDS "libc6, libstdc++6, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libsndfile1, libpulse0")
+  set(CPACK_DEBIAN_KOLVANE_PACKAGE_DEPENDS "libc6, libstdc++6, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libsndfile1, libpulse0, qt6-translations-l10n")
 endif()
 
 # kolvane-dev: for programmers.

@@ -1,5 +1,12 @@
 // Open and save dialogs driven to completion and cancelled, as a user would.
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -160,4 +167,134 @@ TEST_F(Panels, SaveCancelledGivesNone) {
   platform::SavePanelOptions options;
   options.prompt = "Sichern";
   EXPECT_FALSE(platform::runSavePanel(options).has_value());
+}
+
+namespace {
+// Every text a user can read in a dialog: labels, buttons and their tips, list entries, column
+// titles, the name field's context menu.
+QStringList textsOf(QWidget* dialog) {
+  QStringList texts{dialog->windowTitle()};
+  for (QWidget* w : dialog->findChildren<QWidget*>()) {
+    texts << w->toolTip();
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) texts << b->text();
+    if (auto* l = qobject_cast<QLabel*>(w)) texts << l->text();
+    if (auto* c = qobject_cast<QComboBox*>(w))
+      for (int i = 0; i < c->count(); ++i) texts << c->itemText(i);
+    if (auto* h = qobject_cast<QHeaderView*>(w); h && h->model())
+      for (int i = 0; i < h->model()->columnCount(); ++i)
+        texts << h->model()->headerData(i, Qt::Horizontal).toString();
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+      std::unique_ptr<QMenu> menu(e->createStandardContextMenu());
+      for (QAction* a : menu->actions()) texts << a->text();
+    }
+  }
+  if (auto* box = qobject_cast<QMessageBox*>(dialog)) texts << box->text() << box->informativeText();
+  texts.removeAll(QString());
+  return texts;
+}
+
+// English words of Qt's own dialogs and menus (whole words).
+QStringList englishIn(const QStringList& texts) {
+  static const QStringList words = {
+      "Cancel", "Open", "Save", "Choose", "Look in", "File name", "Files of type", "All Files", "Size",
+      "Type", "Date Modified", "Back", "Forward", "Parent Directory", "Create New Folder", "List View",
+      "Detail View", "Yes", "No", "already exists", "replace", "Undo", "Redo", "Cut", "Copy", "Paste",
+      "Delete", "Select All", "Directory", "Folder", "Kind", "Recent Places"};
+  QStringList found;
+  for (const QString& text : texts) {
+    QString plain = QString(text).remove('&');
+    for (const QString& word : words)
+      if (plain.contains(QRegularExpression("\\b" + QRegularExpression::escape(word) + "\\b")))
+        found << word + " in \"" + text + "\"";
+  }
+  return found;
+}
+
+QString cancelLabel(QWidget* dialog) {
+  auto* box = dialog->findChild<QDialogButtonBox*>("buttonBox");
+  if (!box) return {};
+  for (QAbstractButton* b : box->buttons())
+    if (box->buttonRole(b) == QDialogButtonBox::RejectRole) return b->text();
+  return {};
+}
+}  // namespace
+
+TEST_F(Panels, EveryDialogSpeaksGerman) {
+  struct Seen {
+    QStringList texts;
+    QString cancel;
+  };
+  auto look = [&](Seen& seen) {
+    whenShown([&seen](QFileDialog* d) {
+      seen.texts = textsOf(d);
+      seen.cancel = cancelLabel(d);
+      d->reject();
+    });
+  };
+  Seen open, folders, save, saveTyped;
+  look(open);
+  platform::OpenPanelOptions openOptions;
+  openOptions.prompt = "Öffnen";
+  EXPECT_FALSE(platform::runOpenPanel(openOptions).has_value());
+  look(folders);
+  openOptions.prompt = "Wählen";
+  openOptions.files = false;
+  openOptions.folders = true;
+  EXPECT_FALSE(platform::runOpenPanel(openOptions).has_value());
+  look(save);
+  platform::SavePanelOptions saveOptions;
+  saveOptions.prompt = "Sichern";
+  saveOptions.nameFieldLabel = "Sichern unter:";
+  EXPECT_FALSE(platform::runSavePanel(saveOptions).has_value());
+  look(saveTyped);
+  saveOptions.fileTypes = {"txt"};
+  EXPECT_FALSE(platform::runSavePanel(saveOptions).has_value());
+
+  for (const Seen* seen : {&open, &folders, &save, &saveTyped}) {
+    ASSERT_FALSE(seen->texts.isEmpty());
+    EXPECT_EQ(seen->cancel, "Abbrechen");
+    EXPECT_EQ(englishIn(seen->texts).join(" / ").toStdString(), "") << seen->texts.join(" | ").toStdString();
+  }
+  EXPECT_TRUE(open.texts.contains("Alle Dateien (*)")) << open.texts.join(" | ").toStdString();
+  EXPECT_TRUE(save.texts.contains("Alle Dateien (*)"));
+  EXPECT_TRUE(saveTyped.texts.contains("Alle Dateien (*)"));
+}
+
+TEST_F(Panels, TheOverwriteQuestionIsGerman) {
+  QStringList question;
+  whenShown([&](QFileDialog* d) {
+    d->setDirectory(QString::fromStdString(folder));
+    auto* confirm = new QTimer(owner.get());
+    confirm->setInterval(10);
+    QObject::connect(confirm, &QTimer::timeout, confirm, [confirm, &question] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      confirm->stop();
+      question = textsOf(box);
+      box->button(QMessageBox::No)->click();
+      QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+      });
+    });
+    confirm->start();
+    typeAndAccept(d, "b.txt");
+  });
+  platform::SavePanelOptions options;
+  options.prompt = "Sichern";
+  EXPECT_FALSE(platform::runSavePanel(options).has_value());
+  ASSERT_FALSE(question.isEmpty());
+  EXPECT_EQ(englishIn(question).join(" / ").toStdString(), "") << question.join(" | ").toStdString();
+  EXPECT_TRUE(question.join(" ").contains("b.txt")) << question.join(" | ").toStdString();
+  EXPECT_TRUE(question.contains("&Ja") || question.contains("Ja")) << question.join(" | ").toStdString();
+}
+
+TEST(QtTexts, TextFieldMenusAreGerman) {
+  QPlainTextEdit edit;
+  edit.setPlainText("x");
+  std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+  QStringList texts;
+  for (QAction* a : menu->actions()) texts << a->text();
+  texts.removeAll(QString());
+  ASSERT_FALSE(texts.isEmpty());
+  EXPECT_EQ(englishIn(texts).join(" / ").toStdString(), "") << texts.join(" | ").toStdString();
 }

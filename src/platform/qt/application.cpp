@@ -23,6 +23,7 @@ void bootApplication(int& argc, char** argv) {
   g_app = new QApplication(argc, argv);
   // Hiding windows never ends the application; only Beenden does.
   g_app->setQuitOnLastWindowClosed(false);
+  qt::installGermanTexts();
   markMainThread();
   qt::buildInterface();
   QObject::connect(g_app, &QGuiApplication::applicationStateChanged, g_app, [](Qt::ApplicationState state) {

@@ -91,6 +91,9 @@ platform::Rect frameInContent(const QWidget* child);
 // The main queue's Qt side: the event loop serves the queue whenever work arrives.
 void scheduleDrain();
 
+// Loads Qt's German translation (once); false when it is not installed.
+bool installGermanTexts();
+
 // A title without '&' mnemonics ("&&" stands for '&').
 std::string plainTitle(const QString& title);
 }  // namespace platform::qt

@@ -8,6 +8,8 @@
 #include "platform/panels.h"
 
 namespace {
+const QString kAllFiles = QStringLiteral("Alle Dateien (*)");
+
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
 QStringList patternsOf(const std::vector<std::string>& types) {
@@ -24,11 +26,16 @@ void prepare(QFileDialog& dialog, const std::string& title, const std::string& m
   dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Suchen in:"));
   dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Dateiname:"));
   dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Dateityp:"));
-  dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
   if (!message.empty()) {
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
       grid->addWidget(new QLabel(q(message), &dialog), grid->rowCount(), 0, 1, grid->columnCount());
   }
+}
+
+// After everything that rebuilds the dialog's buttons (setAcceptMode does).
+void setButtonLabels(QFileDialog& dialog, const std::string& prompt) {
+  dialog.setLabelText(QFileDialog::Accept, q(prompt));
+  dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
 }
 
 std::string absolute(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()).toStdString(); }
@@ -46,8 +53,8 @@ std::optional<std::vector<std::string>> runOpenPanel(const OpenPanelOptions& opt
     dialog.setFileMode(options.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
   }
   QStringList patterns = patternsOf(options.fileTypes);
-  if (!patterns.isEmpty()) dialog.setNameFilter(QStringLiteral("Dateien (") + patterns.join(' ') + ')');
-  dialog.setLabelText(QFileDialog::Accept, q(options.prompt));
+  dialog.setNameFilter(patterns.isEmpty() ? kAllFiles : QStringLiteral("Dateien (") + patterns.join(' ') + ')');
+  setButtonLabels(dialog, options.prompt);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   std::vector<std::string> paths;
   for (const QString& file : dialog.selectedFiles()) paths.push_back(absolute(file));
@@ -62,10 +69,12 @@ std::optional<std::string> runSavePanel(const SavePanelOptions& options) {
   QStringList patterns = patternsOf(options.fileTypes);
   // Other types stay allowed; a name without a type gets the first one.
   if (!patterns.isEmpty()) {
-    dialog.setNameFilters({QStringLiteral("Dateien (") + patterns.join(' ') + ')', QStringLiteral("Alle Dateien (*)")});
+    dialog.setNameFilters({QStringLiteral("Dateien (") + patterns.join(' ') + ')', kAllFiles});
     dialog.setDefaultSuffix(patterns.front().mid(2));
+  } else {
+    dialog.setNameFilter(kAllFiles);
   }
-  dialog.setLabelText(QFileDialog::Accept, q(options.prompt));
+  setButtonLabels(dialog, options.prompt);
   if (!options.nameFieldLabel.empty()) dialog.setLabelText(QFileDialog::FileName, q(options.nameFieldLabel));
   // Before exec: a shown, focused name field ignores selectFile.
   if (!options.fileName.empty()) dialog.selectFile(q(options.fileName));
