@@ -57,7 +57,7 @@ TEST(Interface, ThirteenWindowsHiddenAtLaunchWithTheirOutlets) {
   const char* titles[13] = {"Grafikfenster 0", "Grafikfenster 1", "Grafikfenster 2", "Grafikfenster 3",
                             "Grafikfenster 4", "Grafikfenster 5", "Grafikfenster 6", "Grafikfenster 7",
                             "Zwischenablage",  "Virtueller Drucker", "Systemkonsole", "Einstellungen",
-                            "Kolvane"};
+                            "Kolvane – Übersicht"};
   for (int n = 0; n < 13; ++n) {
     ASSERT_NE(g_windows[n], nullptr) << n;
     EXPECT_EQ(platform::windowTitle(g_windows[n]), titles[n]);
@@ -75,7 +75,7 @@ TEST(Interface, ThirteenWindowsHiddenAtLaunchWithTheirOutlets) {
   }
   ASSERT_NE(d.PasteboardTextView, nullptr);
   EXPECT_EQ(platform::enclosingScrollView(d.PasteboardTextView), d.PasteboardScrollView);
-  EXPECT_FALSE(d.PasteboardTextView->isReadOnly());
+  EXPECT_TRUE(d.PasteboardTextView->isReadOnly());  // a viewer: typing there would change nothing
   ASSERT_NE(d.VirtualPrinterTextView, nullptr);
   EXPECT_TRUE(d.VirtualPrinterTextView->isReadOnly());
   EXPECT_TRUE(d.SystemConsoleTextView->isReadOnly());

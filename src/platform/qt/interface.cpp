@@ -1,9 +1,12 @@
 // The interface description: eight graphic windows with their views, the pasteboard, virtual
 // printer and system console windows, the main and preferences windows; all hidden at launch.
 #include <QFontDatabase>
+#include <QLabel>
+#include <QVBoxLayout>
 
 #include "platform/entry_points.h"
 #include "platform/qt/native.h"
+#include "platform/textviews.h"
 
 namespace platform::qt {
 NativeWindow* g_windows[13] = {};
@@ -56,7 +59,33 @@ void makeTextWindow(int number, const char* title, int x, int y, NativeScrollVie
   ruler->setFont(text->font());
   ruler->setText(rulerText());
   ruler->setCursorPosition(0);
-  placeInContent(ruler, {20, double(h - t - 8 - 19), double(w - 40 - 8), 19});
+  platform::setTextFieldFrame(ruler, {20, double(h - t - 8 - 19), double(w - 40 - 8), 19});
+}
+// The main window says what Kolvane is and how to reach its windows.
+void addOverview(NativeWindow* window) {
+  auto* text = new QLabel(window->content);
+  text->setObjectName(QStringLiteral("overview"));
+  text->setWordWrap(true);
+  text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  text->setText(QString::fromUtf8(
+      "<p><b>Kolvane</b> bildet den Bildschirm eines Heimcomputers der 1980er-Jahre in Fenstern nach. "
+      "Darin spielt ein Programm von selbst: Ein Ball schlägt Steine aus einer Mauer, ein Schläger "
+      "folgt ihm, die Punkte stehen in der Zeile darunter.</p>"
+      "<p>Das Menü <b>Fenster</b> zeigt und verbirgt alle Fenster: die acht Grafikfenster, die "
+      "Zwischenablage, den virtuellen Drucker, die Systemkonsole und die Einstellungen.</p>"
+      "<table cellspacing=\"2\">"
+      "<tr><td>Strg+Umschalt+0 … 7</td><td>Grafikfenster 0 … 7 zeigen</td></tr>"
+      "<tr><td>Strg+Umschalt+W</td><td>Fenster ausblenden</td></tr>"
+      "<tr><td>Strg+Umschalt+F</td><td>Vollbild ein und aus</td></tr>"
+      "<tr><td>Strg+Umschalt+P</td><td>Bild kopieren</td></tr>"
+      "<tr><td>Strg+Umschalt+C</td><td>Text kopieren</td></tr>"
+      "<tr><td>Strg+Umschalt+A</td><td>Fensteraktion</td></tr>"
+      "<tr><td>Strg+Q</td><td>Beenden</td></tr>"
+      "</table>"));
+  auto* layout = new QVBoxLayout(window->content);
+  layout->setContentsMargins(16, 12, 16, 12);
+  layout->addWidget(text);
 }
 }  // namespace
 
@@ -78,7 +107,8 @@ void buildInterface() {
   // The pasteboard text fills its window with 10 points of margin on every side.
   NativeWindow* pasteboard =
       makeWindow(8, "Zwischenablage", 120, 120, kPasteboardWidth, kPasteboardHeight, false);
-  NativeTextView* pasteText = makeTextView(pasteboard, false);
+  // It shows the clipboard; what is typed there would change nothing.
+  NativeTextView* pasteText = makeTextView(pasteboard, true);
   placeInContent(pasteText, {10, 10, double(pasteboard->width() - 20),
                              double(pasteboard->height() - 20 - menuBarHeight())});
   outlets.PasteboardWindow = pasteboard;
@@ -93,6 +123,7 @@ void buildInterface() {
   outlets.SystemConsoleWindow = g_windows[10];
 
   outlets.PreferencesWindow = makeWindow(11, "Einstellungen", 260, 180, 420, 240, false);
-  outlets.MainWindow = makeWindow(12, "Kolvane", 220, 160, 480, 200, false);
+  outlets.MainWindow = makeWindow(12, "Kolvane – Übersicht", 220, 160, 560, 330, false);
+  addOverview(g_windows[12]);
 }
 }  // namespace platform::qt

@@ -2,6 +2,7 @@
 // for the ruler. Frames are measured in the content area from its bottom-left corner.
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <cmath>
 
 #include "platform/qt/native.h"
 #include "platform/textviews.h"
@@ -42,9 +43,21 @@ void setScrollViewFrame(NativeScrollView* view, Rect frame) {
   if (view) placeInContent(view, frame);
 }
 
-Rect textFieldFrame(NativeTextField* field) { return field ? frameInContent(field) : Rect{}; }
+// A text field (the ruler) keeps its distance from the top of the content area, under the menu
+// bar, when the window resizes: its frame is read from where it is, not kept from the bottom.
+Rect textFieldFrame(NativeTextField* field) {
+  if (!field) return {};
+  QWidget* area = field->parentWidget();
+  QRect g = field->geometry();
+  return Rect{double(g.x()), double((area ? area->height() : 0) - g.y() - g.height()), double(g.width()),
+              double(g.height())};
+}
 
 void setTextFieldFrame(NativeTextField* field, Rect frame) {
-  if (field) placeInContent(field, frame);
+  if (!field) return;
+  QWidget* area = field->parentWidget();
+  auto whole = [](double v) { return static_cast<int>(std::trunc(v)); };
+  field->setGeometry(whole(frame.x), (area ? area->height() : 0) - whole(frame.y) - whole(frame.height),
+                     whole(frame.width), whole(frame.height));
 }
 }  // namespace platform
