@@ -1,31 +1,65 @@
 # Installing Kolvane as a Linux application and packaging it for Debian.
 #
 # Layout under the prefix: lib/kolvane/Kolvane.app/Contents/{bin,Resources} is the bundle (the
-# executable finds its resources two folders above its resolved path), bin/kolvane a relative
-# link to the executable, and the desktop entry with its icon for the application menu.
+# executable finds its resources two folders above its resolved path), games/kolvane a relative
+# link to the executable (Debian keeps games there), the desktop entry with its icon for the
+# application menu, the AppStream metadata for software centres, the manual page, and the
+# copyright file and changelog of the package.
 #
 # Every Debian package is one install component: its files are installed with COMPONENT <name>,
 # the name is in CPACK_COMPONENTS_ALL, and its control fields are CPACK_DEBIAN_<NAME>_*.
 set(KOLVANE_INSTALL_BUNDLE lib/kolvane/Kolvane.app)
+set(KOLVANE_APP_ID io.github.kolvane.Kolvane)
 install(TARGETS kolvane RUNTIME DESTINATION ${KOLVANE_INSTALL_BUNDLE}/Contents/bin COMPONENT kolvane)
 install(FILES ${KOLVANE_RESOURCES} DESTINATION ${KOLVANE_INSTALL_BUNDLE}/Contents/Resources COMPONENT kolvane)
 install(CODE "
-  set(bindir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
-  file(MAKE_DIRECTORY \"\${bindir}\")
-  file(REMOVE \"\${bindir}/kolvane\")
-  file(CREATE_LINK ../${KOLVANE_INSTALL_BUNDLE}/Contents/bin/kolvane \"\${bindir}/kolvane\" SYMBOLIC)
-  message(STATUS \"Installing: \${bindir}/kolvane -> ../${KOLVANE_INSTALL_BUNDLE}/Contents/bin/kolvane\")
+  set(gamesdir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/games\")
+  file(MAKE_DIRECTORY \"\${gamesdir}\")
+  file(REMOVE \"\${gamesdir}/kolvane\")
+  file(CREATE_LINK ../${KOLVANE_INSTALL_BUNDLE}/Contents/bin/kolvane \"\${gamesdir}/kolvane\" SYMBOLIC)
+  message(STATUS \"Installing: \${gamesdir}/kolvane -> ../${KOLVANE_INSTALL_BUNDLE}/Contents/bin/kolvane\")
 " COMPONENT kolvane)
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/kolvane.desktop DESTINATION share/applications COMPONENT kolvane)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/${KOLVANE_APP_ID}.desktop DESTINATION share/applications COMPONENT kolvane)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/${KOLVANE_APP_ID}.metainfo.xml DESTINATION share/metainfo COMPONENT kolvane)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/kolvane.svg DESTINATION share/icons/hicolor/scalable/apps COMPONENT kolvane)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/kolvane.png DESTINATION share/icons/hicolor/256x256/apps COMPONENT kolvane)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION share/doc/kolvane COMPONENT kolvane)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides DESTINATION share/lintian/overrides
+  RENAME kolvane COMPONENT kolvane)
+# A stripped install (the package's) also drops the compilers' version notes, as Debian's own
+# packages do.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${KOLVANE_INSTALL_BUNDLE}/Contents/bin/kolvane\"
+      COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+" COMPONENT kolvane)
+
+# The manual page and the changelog go compressed as Debian wants them: gzip -9n, without
+# name or time stamp, so that the same sources give the same package.
+find_program(KOLVANE_GZIP gzip REQUIRED)
+function(kolvane_gzip source output)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
+    COMMAND ${KOLVANE_GZIP} -9n -c ${CMAKE_CURRENT_LIST_DIR}/${source} > ${output}
+    DEPENDS ${CMAKE_CURRENT_LIST_DIR}/${source}
+    COMMENT "Compressing ${source}")
+endfunction()
+set(KOLVANE_MANPAGE ${CMAKE_BINARY_DIR}/packaging/kolvane.6.gz)
+set(KOLVANE_CHANGELOG ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+kolvane_gzip(kolvane.6 ${KOLVANE_MANPAGE})
+kolvane_gzip(changelog ${KOLVANE_CHANGELOG})
+add_custom_target(kolvane_package_files ALL DEPENDS ${KOLVANE_MANPAGE} ${KOLVANE_CHANGELOG})
+install(FILES ${KOLVANE_MANPAGE} DESTINATION share/man/man6 COMPONENT kolvane)
+install(FILES ${KOLVANE_CHANGELOG} DESTINATION share/doc/kolvane COMPONENT kolvane)
 
 # Packaging needs only the application: building the package must not wait for the tests.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 add_custom_target(package_kolvane
   COMMAND ${CMAKE_CPACK_COMMAND} --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-  DEPENDS kolvane
+  DEPENDS kolvane kolvane_package_files
   COMMENT "Building the Debian package")
 
 # What all packages share.
@@ -50,11 +84,8 @@ endif()
 # kolvane: the application.
 set(CPACK_DEBIAN_KOLVANE_PACKAGE_NAME kolvane)
 set(CPACK_DEBIAN_KOLVANE_PACKAGE_SECTION games)
-set(CPACK_COMPONENT_KOLVANE_DESCRIPTION "Selbst spielendes Mauerspiel im Stil eines Heimcomputers
-Kolvane zeigt ein Mauerspiel, das sich selbst spielt: Ein Ball prallt \
-in einem Spielfeld aus 40 x 40 farbigen Blöcken, schlägt Steine aus einer Mauer, und ein Schläger \
-folgt ihm. Die Laufzeitbibliothek ahmt den Bildschirm eines Heimcomputers der 1980er Jahre in \
-echten Fenstern nach.")
+# The first line is the summary; the long description is wrapped as Debian wants it.
+file(READ ${CMAKE_CURRENT_LIST_DIR}/description CPACK_DEBIAN_KOLVANE_DESCRIPTION)
 if(NOT KOLVANE_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_KOLVANE_PACKAGE_DEPENDS "libc6, libstdc++6, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libsndfile1, libpulse0, qt6-translations-l10n")
 endif()
