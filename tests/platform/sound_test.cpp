@@ -52,9 +52,11 @@ class PrivateServer {
     dir_ = pattern;
     chmod(dir_.c_str(), 0700);
     env_ = "XDG_RUNTIME_DIR=" + dir_ + " PULSE_SERVER=unix:" + dir_ + "/pulse/native ";
-    std::system((env_ + "pulseaudio --daemonize=yes -n --exit-idle-time=-1 --load=module-native-protocol-unix "
-                        "--load='module-null-sink sink_name=testsink rate=44100 channels=2' >/dev/null 2>&1")
-                    .c_str());
+    // Whether it started shows in the wait for it below.
+    [[maybe_unused]] int started =
+        std::system((env_ + "pulseaudio --daemonize=yes -n --exit-idle-time=-1 --load=module-native-protocol-unix "
+                            "--load='module-null-sink sink_name=testsink rate=44100 channels=2' >/dev/null 2>&1")
+                        .c_str());
     for (int i = 0; i < 100 && !ready_; ++i) {
       ready_ = std::system((env_ + "pactl info >/dev/null 2>&1").c_str()) == 0;
       if (!ready_) usleep(100000);
@@ -63,9 +65,11 @@ class PrivateServer {
   ~PrivateServer() {
     if (!dir_.empty()) {
       // Wait for the server to end before its folder goes.
-      std::system(("p=$(cat " + dir_ + "/pulse/pid 2>/dev/null); [ -n \"$p\" ] && kill $p 2>/dev/null; "
-                   "for i in $(seq 50); do kill -0 $p 2>/dev/null || break; sleep 0.05; done")
-                      .c_str());
+      [[maybe_unused]] int ended =
+          std::system(("p=$(cat " + dir_ +
+                       "/pulse/pid 2>/dev/null); [ -n \"$p\" ] && kill $p 2>/dev/null; "
+                       "for i in $(seq 50); do kill -0 $p 2>/dev/null || break; sleep 0.05; done")
+                          .c_str());
       std::error_code ignored;
       std::filesystem::remove_all(dir_, ignored);
     }
@@ -124,7 +128,7 @@ TEST(Sounds, ClickIsAudibleOnAServer) {
   platform::soundPlay(click);  // while it plays: ignored, no second stream
   ASSERT_TRUE(test::pumpUntil([&] { return !platform::soundIsPlaying(click); }, 10000));
   test::pump(300);
-  std::system(("kill -INT " + pid + " 2>/dev/null; sleep 0.3").c_str());
+  [[maybe_unused]] int stopped = std::system(("kill -INT " + pid + " 2>/dev/null; sleep 0.3").c_str());
 
   double peak = peakOf(recording);
   EXPECT_GT(peak, 0.05) << "nothing audible was recorded (peak " << peak << ")";
