@@ -1,8 +1,13 @@
 // The program thread, background processes and the main-thread convention.
 #include "app/launch.h"
 
+#include <cstring>
+#include <string>
+
 #include "platform/main_queue.h"
+#include "platform/panels.h"
 #include "platform/threads.h"
+#include "tools/log.h"
 
 std::atomic<bool> t_ProgramStarting{false};
 
@@ -29,8 +34,22 @@ void startprocess(std::function<void()> body, int64_t stackSize) {
   t_ProgramStackSize = stackSize;
   t_ProgramBody = std::move(body);
   platform::sleepFor(0, 10000000);
-  t_OnMainThread([] { platform::startThread(startprogramthread, static_cast<std::size_t>(t_ProgramStackSize)); },
-                 true);
+  int error = 0;
+  t_OnMainThread(
+      [&error] { error = platform::startThread(startprogramthread, static_cast<std::size_t>(t_ProgramStackSize)); },
+      true);
+  if (error == 0) return;
+  // No thread takes the hand-over: the next start must not wait for it.
+  t_ProgramBody = [] {};
+  t_ProgramStarting.store(false);
+  const std::string reason = std::strerror(error);
+  t_WriteLine("startprocess: Could not start the program thread (" + reason + ").");
+  t_OnMainThread(
+      [reason] {
+        platform::showAlert("Kolvane", "Das Programm konnte nicht gestartet werden (" + reason +
+                                           ").\n\nKolvane bleibt geöffnet; „Beenden“ im Menü Datei beendet es.");
+      },
+      false);
 }
 
 void startbackgroundprocess(std::function<void()> body) { platform::startDetached(std::move(body)); }

@@ -17,4 +17,6 @@ struct SavePanelOptions {
 // Chosen paths; none when cancelled.
 std::optional<std::vector<std::string>> runOpenPanel(const OpenPanelOptions& options);
 std::optional<std::string> runSavePanel(const SavePanelOptions& options);
+// A message box over the main window, shown without waiting: the application goes on meanwhile.
+void showAlert(const std::string& title, const std::string& text);
 }  // namespace platform

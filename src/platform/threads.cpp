@@ -32,16 +32,19 @@ void* threadEntry(void* arg) {
 }
 
 // Detached: nobody joins runtime threads, they end on their own. Stack size 0 keeps the default.
-void launch(std::function<void()> body, std::size_t stackSize) {
+// 0 when the thread runs, else the error that kept it from starting.
+int launch(std::function<void()> body, std::size_t stackSize) {
   auto* start = new StartRecord{std::move(body), 0};
   pthread_attr_t attr;
   pthread_attr_init(&attr);
-  if (stackSize > 0) pthread_attr_setstacksize(&attr, stackSize);
+  int error = stackSize > 0 ? pthread_attr_setstacksize(&attr, stackSize) : 0;
   pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
   start->number = g_nextNumber.fetch_add(1);
   pthread_t thread;
-  if (pthread_create(&thread, &attr, threadEntry, start) != 0) delete start;
+  if (error == 0) error = pthread_create(&thread, &attr, threadEntry, start);
+  if (error != 0) delete start;
   pthread_attr_destroy(&attr);
+  return error;
 }
 }  // namespace
 
@@ -53,7 +56,7 @@ void markMainThread() {
 
 bool isMainThread() { return g_mainMarked.load() && pthread_equal(g_mainThread.load(), pthread_self()); }
 
-void startThread(std::function<void()> body, std::size_t stackSize) { launch(std::move(body), stackSize); }
+int startThread(std::function<void()> body, std::size_t stackSize) { return launch(std::move(body), stackSize); }
 
 void startDetached(std::function<void()> body) { launch(std::move(body), 0); }
 

@@ -9,8 +9,9 @@ namespace platform {
 // Records the calling thread as the main thread (number 1); the application start calls it once.
 void markMainThread();
 bool isMainThread();
-// A new thread with the given stack size (bytes) running body; returns once it is started.
-void startThread(std::function<void()> body, std::size_t stackSize);
+// A new thread with the given stack size (bytes) running body; returns once it is started, with
+// 0, or with the error number that kept it from starting (the body is then dropped).
+int startThread(std::function<void()> body, std::size_t stackSize);
 // A detached thread of its own for a background process; returns at once.
 void startDetached(std::function<void()> body);
 // Ends the calling thread at once (releases the runtime lock first).

@@ -3,13 +3,19 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <QApplication>
+#include <QMessageBox>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <atomic>
 #include <string>
 #include <vector>
 
 #include "app/delegate.h"
 #include "app/launch.h"
+#include "app/lookups.h"
 #include "platform/application.h"
 #include "platform/textviews.h"
 #include "platform/threads.h"
@@ -192,4 +198,36 @@ TEST(LaunchConcurrencyTest, ManyWaitingCallsFromProgramThreadsAllGetTheirResults
   }
   ASSERT_TRUE(test::pumpUntil([&] { return finished.load() == 3; }));
   EXPECT_EQ(sum.load(), 3 * (49 * 50 / 2) + 50 * (0 + 1 + 2));
+}
+
+// A thread that cannot have its stack: one line names the error, a German message box shows over
+// the main window, and the next start works as if nothing had happened.
+TEST(LaunchTest, AProgramThreadThatCannotStartIsReportedAndTheNextStartWorks) {
+  std::atomic<bool> ran{false};
+  test::OutputCapture out;
+  startprocess([&] { ran = true; }, int64_t{1} << 62);
+  EXPECT_FALSE(t_ProgramStarting.load());
+  const std::vector<std::string> lines = out.lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("startprocess: Could not start the program thread (", 0), 0u) << lines[0];
+  // The system's own words for the error: no room for the stack.
+  const std::string reason = lines[0].substr(50, lines[0].size() - 52);
+  EXPECT_TRUE(reason == std::strerror(EAGAIN) || reason == std::strerror(ENOMEM)) << lines[0];
+  EXPECT_EQ(lines[0].substr(lines[0].size() - 2), ").");
+
+  QMessageBox* box = nullptr;
+  ASSERT_TRUE(test::pumpUntil([&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
+    return box != nullptr;
+  }));
+  EXPECT_NE(box->text().indexOf(QStringLiteral("Das Programm konnte nicht gestartet werden")), -1);
+  EXPECT_NE(box->text().indexOf(QString::fromStdString(reason)), -1);
+  EXPECT_TRUE(platform::isWindowVisible(t_NativeWindow(12)));
+  test::pump(100);
+  EXPECT_FALSE(ran.load());
+  box->close();
+
+  startprocess([&] { ran = true; }, 0x100000);
+  EXPECT_TRUE(test::pumpUntil([&] { return ran.load(); }));
 }

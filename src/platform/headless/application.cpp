@@ -8,6 +8,7 @@
 #include "platform/entry_points.h"
 #include "platform/headless/native.h"
 #include "platform/main_queue.h"
+#include "platform/process.h"
 #include "platform/threads.h"
 
 namespace platform {
@@ -31,6 +32,7 @@ void bootApplication(int&, char**) {
 }
 
 int runApplication(int argc, char** argv) {
+  prepareProcessEdges();
   bootApplication(argc, argv);
   finishLaunching();
   applicationDidBecomeActive();

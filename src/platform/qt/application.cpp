@@ -5,15 +5,35 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <cstdlib>
+#include <cstring>
+
+#include <unistd.h>
 
 #include "platform/entry_points.h"
 #include "platform/main_queue.h"
+#include "platform/process.h"
 #include "platform/qt/native.h"
 #include "platform/threads.h"
 
 namespace {
 int g_argc = 0;
 QApplication* g_app = nullptr;
+
+bool isSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+// Without a chosen platform Qt looks for an X or Wayland display and aborts when there is none:
+// say what is missing instead, and the start ends with status 1.
+bool displayAvailable() {
+  if (isSet("QT_QPA_PLATFORM") || isSet("DISPLAY") || isSet("WAYLAND_DISPLAY")) return true;
+  const char* line =
+      "kolvane: Keine grafische Anzeige gefunden: weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt.\n";
+  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line, std::strlen(line));
+  return false;
+}
 }  // namespace
 
 namespace platform {
@@ -36,6 +56,8 @@ void bootApplication(int& argc, char** argv) {
 }
 
 int runApplication(int argc, char** argv) {
+  prepareProcessEdges();
+  if (!displayAvailable()) return 1;
   g_argc = argc;
   bootApplication(g_argc, argv);
   applicationWillFinishLaunching();

@@ -3,9 +3,11 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QStringList>
 
 #include "platform/panels.h"
+#include "platform/qt/native.h"
 
 namespace {
 const QString kAllFiles = QStringLiteral("Alle Dateien (*)");
@@ -82,5 +84,14 @@ std::optional<std::string> runSavePanel(const SavePanelOptions& options) {
   QStringList files = dialog.selectedFiles();
   if (files.isEmpty()) return std::nullopt;
   return absolute(files.front());
+}
+void showAlert(const std::string& title, const std::string& text) {
+  // The main window carries the menu bar with Beenden: the user can always end the application.
+  NativeWindow* main = qt::g_windows[12];
+  makeKeyAndOrderFront(main);
+  auto* box = new QMessageBox(QMessageBox::Warning, q(title), q(text), QMessageBox::Ok, main);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::NonModal);
+  box->show();
 }
 }  // namespace platform

@@ -1,0 +1,140 @@
+// The built application started as a shell or a desktop would: closed standard descriptors, a
+// reader that goes away, no display, no room for the program thread's stack.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "child.h"
+
+namespace {
+bool hasLine(const std::string& text, const std::string& line) {
+  return text.find(line + "\n") != std::string::npos;
+}
+
+std::string linkOf(pid_t pid, int fd) {
+  char target[512] = {};
+  const std::string path = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
+  const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+  return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string();
+}
+
+// The mask of ignored signals from /proc/<pid>/status.
+unsigned long long ignoredSignals(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("SigIgn:", 0) == 0) return std::stoull(line.substr(7), nullptr, 16);
+  return 0;
+}
+
+int threadCount(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
+  return 0;
+}
+
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+}  // namespace
+
+// Each closed descriptor is /dev/null once the application runs, so nothing else takes its number.
+TEST(ProcessEdgesTest, ClosedStandardDescriptorsAreOpenOnDevNull) {
+  const std::vector<std::vector<int>> cases = {{1}, {0}, {2}, {0, 1, 2}};
+  for (const auto& closed : cases) {
+    test::ChildOptions options;
+    options.closed = closed;
+    test::Child child = test::startChild(options);
+    ASSERT_GT(child.pid, 0);
+    // The program thread and the refresh process run: the start is long past.
+    for (int i = 0; i < 1000 && threadCount(child.pid) < 4 && test::childRunning(child.pid); ++i) sleepMs(10);
+    EXPECT_TRUE(test::childRunning(child.pid));
+    for (int fd : closed) EXPECT_EQ(linkOf(child.pid, fd), "/dev/null") << "descriptor " << fd;
+    test::stopChild(child);
+  }
+}
+
+// A reader that takes one line and goes away: the application ignores the broken pipe and runs on.
+TEST(ProcessEdgesTest, AReaderThatGoesAwayDoesNotEndTheApplication) {
+  test::ChildOptions options;
+  test::Child child = test::startChild(options);
+  ASSERT_GT(child.pid, 0);
+  std::string text;
+  ASSERT_TRUE(test::readUntil(child.out, text, [](const std::string& t) { return t.find('\n') != std::string::npos; },
+                              20000));
+  close(child.out);
+  child.out = -1;
+  // The launch and the game's first window write many more lines into the broken pipe.
+  for (int i = 0; i < 1000 && threadCount(child.pid) < 4 && test::childRunning(child.pid); ++i) sleepMs(10);
+  sleepMs(500);
+  EXPECT_TRUE(test::childRunning(child.pid));
+  EXPECT_NE(ignoredSignals(child.pid) & (1ull << (SIGPIPE - 1)), 0u);
+  kill(child.pid, SIGTERM);
+  const int status = test::waitForChild(child.pid, 10000);
+  ASSERT_NE(status, -1);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  child.pid = -1;
+  test::stopChild(child);
+}
+
+// Without a display one German line on standard error names both variables; status 1, no abort.
+TEST(ProcessEdgesTest, WithoutADisplayOneLineAndStatusOne) {
+  test::ChildOptions options;
+  options.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+  test::Child child = test::startChild(options);
+  ASSERT_GT(child.pid, 0);
+  std::string err, out;
+  test::readUntil(child.err, err, [](const std::string&) { return false; }, 20000);
+  test::readUntil(child.out, out, [](const std::string&) { return false; }, 1000);
+  const int status = test::waitForChild(child.pid, 20000);
+  ASSERT_NE(status, -1);
+  child.pid = -1;
+  ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  ASSERT_FALSE(err.empty());
+  EXPECT_EQ(err.find('\n'), err.size() - 1) << err;  // exactly one line
+  EXPECT_NE(err.find("DISPLAY"), std::string::npos);
+  EXPECT_NE(err.find("WAYLAND_DISPLAY"), std::string::npos);
+  EXPECT_NE(err.find("Anzeige"), std::string::npos);
+  EXPECT_EQ(out, "");
+  test::stopChild(child);
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KOLVANE_SANITIZED 1
+#endif
+
+// Under a memory limit the 1 GiB stack cannot be had: one line names the error, and the
+// application keeps running until the user quits it.
+TEST(ProcessEdgesTest, AProgramThreadThatCannotStartIsReported) {
+#ifdef KOLVANE_SANITIZED
+  GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+#else
+  test::ChildOptions options;
+  options.addressSpace = 768ll << 20;
+  test::Child child = test::startChild(options);
+  ASSERT_GT(child.pid, 0);
+  std::string text;
+  const std::string prefix = "startprocess: Could not start the program thread (";
+  EXPECT_TRUE(test::readUntil(
+      child.out, text, [&](const std::string& t) { return hasLine(t, "applicationDidFinishLaunching: End."); }, 20000))
+      << text;
+  const std::size_t at = text.find(prefix);
+  ASSERT_NE(at, std::string::npos) << text;
+  const std::string line = text.substr(at, text.find('\n', at) - at);
+  EXPECT_EQ(line.substr(line.size() - 2), ").");
+  EXPECT_GT(line.size(), prefix.size() + 2);
+  EXPECT_EQ(text.find("t_InitWindow"), std::string::npos);
+  sleepMs(1000);
+  EXPECT_TRUE(test::childRunning(child.pid));
+  test::stopChild(child);
+#endif
+}
