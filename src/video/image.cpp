@@ -2,7 +2,8 @@
 //
 // Every depth has the scalar formula and hand-vectorised SSSE3 and AVX2 paths chosen at run time;
 // each path gives exactly the scalar formula's words. Output buffers are reused through a small
-// per-window pool, so a picture costs no allocation once the pool is warm.
+// per-window pool, so a picture costs no allocation once the pool is warm, and are allocated
+// outside the runtime lock.
 #include "video/image.h"
 
 #include <immintrin.h>
@@ -299,22 +300,39 @@ int bestPath() {
 }
 
 // Free output buffers per window; an image handed out comes back here when its last owner drops it.
+// At most two wait per window (one shown, one being built), all of the window's current size:
+// a picture of another size releases the others.
+constexpr std::size_t kPoolDepth = 2;
 struct Pool {
   std::mutex mutex;
   std::vector<std::unique_ptr<t_Image>> free[8];
+  int64_t pixels[8] = {};  // the size of the window's latest picture
 };
 Pool& pool() {
   static Pool* p = new Pool;  // lives as long as any picture might
   return *p;
 }
 
-std::unique_ptr<t_Image> takeBuffer(uint8_t window) {
+// A buffer of `pixels` words; called without the runtime lock, so that a large first allocation
+// never blocks the program. What is released is freed after the pool's lock, too.
+std::unique_ptr<t_Image> takeBuffer(uint8_t window, int64_t pixels) {
   Pool& p = pool();
-  std::lock_guard<std::mutex> lock(p.mutex);
-  auto& list = p.free[window];
-  if (list.empty()) return std::make_unique<t_Image>();
-  std::unique_ptr<t_Image> image = std::move(list.back());
-  list.pop_back();
+  std::unique_ptr<t_Image> image;
+  std::vector<std::unique_ptr<t_Image>> stale;
+  {
+    std::lock_guard<std::mutex> lock(p.mutex);
+    auto& list = p.free[window];
+    if (p.pixels[window] != pixels) {
+      stale.swap(list);
+      p.pixels[window] = pixels;
+    }
+    if (!list.empty()) {
+      image = std::move(list.back());
+      list.pop_back();
+    }
+  }
+  if (!image) image = std::make_unique<t_Image>();
+  image->Pixels.resize(static_cast<std::size_t>(pixels));
   return image;
 }
 
@@ -322,7 +340,10 @@ void giveBack(uint8_t window, const t_Image* image) {
   std::unique_ptr<t_Image> owned(const_cast<t_Image*>(image));
   Pool& p = pool();
   std::lock_guard<std::mutex> lock(p.mutex);
-  if (p.free[window].size() < 3) p.free[window].push_back(std::move(owned));
+  if (p.free[window].size() < kPoolDepth && static_cast<int64_t>(owned->Pixels.size()) == p.pixels[window])
+    p.free[window].push_back(std::move(owned));
+  else
+    owned.reset();
 }
 
 int64_t sourceBytes(int64_t depth, int64_t pixels) {
@@ -333,6 +354,15 @@ int64_t sourceBytes(int64_t depth, int64_t pixels) {
   }
 }
 }  // namespace
+
+void t_ReleaseImageBuffers(uint8_t window) {
+  if (window > 7) return;
+  Pool& p = pool();
+  std::vector<std::unique_ptr<t_Image>> stale;
+  std::lock_guard<std::mutex> lock(p.mutex);
+  stale.swap(p.free[window]);
+  p.pixels[window] = 0;
+}
 
 bool t_ImagePathAvailable(int path) { return path >= 0 && path <= bestPath(); }
 
@@ -347,30 +377,41 @@ void t_ConvertPixels(int path, int64_t bitDepth, const uint8_t* source, uint32_t
 
 t_ImageRef t_WindowImage(uint8_t window) {
   if (!t_MemoryReady.load() || window > 7) return nullptr;
-  t_RuntimeGuard guard;
-  t_Window& w = t_Windows[window];
-  if (!w.Initialized) {
-    t_WriteLine("t_WindowImage: Graphic window #" + std::to_string(window) + " not initialized.");
-    return nullptr;
+  std::unique_ptr<t_Image> image;
+  // The buffer is taken without the lock; should the window change its size meanwhile, the
+  // next round takes one of the new size.
+  for (;;) {
+    int64_t pixels = 0;
+    {
+      t_RuntimeGuard guard;
+      t_Window& w = t_Windows[window];
+      if (!w.Initialized) {
+        t_WriteLine("t_WindowImage: Graphic window #" + std::to_string(window) + " not initialized.");
+        return nullptr;
+      }
+      if (!w.Visible) return nullptr;
+      const int64_t depth = w.BitDepth;
+      if (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32) {
+        t_WriteLine("t_WindowImage: Illegal bit depth.");
+        return nullptr;
+      }
+      pixels = w.Width * w.Height;
+      // A record that does not describe a block inside the memory gives no picture.
+      if (w.Width <= 0 || w.Height <= 0 || w.MemoryStart < 0 ||
+          w.MemoryStart + sourceBytes(depth, pixels) > static_cast<int64_t>(t_Memory.size()))
+        return nullptr;
+      if (image && static_cast<int64_t>(image->Pixels.size()) == pixels) {
+        const double t0 = platform::absoluteTime();
+        image->Width = w.Width;
+        image->Height = w.Height;
+        t_ConvertPixels(bestPath(), depth, t_Memory.data() + w.MemoryStart, image->Pixels.data(), pixels);
+        w.UpdateDuration = platform::absoluteMicroseconds() - static_cast<int64_t>(t0 * 1000000.0);
+        w.UpdateFinished = platform::absoluteMilliseconds();
+        break;
+      }
+    }
+    image.reset();
+    image = takeBuffer(window, pixels);
   }
-  if (!w.Visible) return nullptr;
-  const int64_t depth = w.BitDepth;
-  if (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32) {
-    t_WriteLine("t_WindowImage: Illegal bit depth.");
-    return nullptr;
-  }
-  const int64_t pixels = w.Width * w.Height;
-  // A record that does not describe a block inside the memory gives no picture.
-  if (w.Width <= 0 || w.Height <= 0 || w.MemoryStart < 0 ||
-      w.MemoryStart + sourceBytes(depth, pixels) > static_cast<int64_t>(t_Memory.size()))
-    return nullptr;
-  const double t0 = platform::absoluteTime();
-  std::unique_ptr<t_Image> image = takeBuffer(window);
-  image->Width = w.Width;
-  image->Height = w.Height;
-  image->Pixels.resize(static_cast<std::size_t>(pixels));
-  t_ConvertPixels(bestPath(), depth, t_Memory.data() + w.MemoryStart, image->Pixels.data(), pixels);
-  w.UpdateDuration = platform::absoluteMicroseconds() - static_cast<int64_t>(t0 * 1000000.0);
-  w.UpdateFinished = platform::absoluteMilliseconds();
   return t_ImageRef(image.release(), [window](const t_Image* p) { giveBack(window, p); });
 }

@@ -5,6 +5,8 @@
 
 #include "platform/image.h"
 
+// Frees the window's spare picture buffers (its size is about to change).
+void t_ReleaseImageBuffers(uint8_t window);
 
 // The conversion paths (0 the scalar formula, 1 SSSE3, 2 AVX2), so that each can be checked
 // against the scalar one; t_WindowImage takes the best path this processor has.

@@ -2,6 +2,7 @@
 #include "video/initwindow.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "tools/convert.h"
 #include "tools/log.h"
 #include "video/area.h"
+#include "video/image.h"
 #include "video/memory.h"
 #include "video/refresh.h"
 
@@ -87,6 +89,16 @@ std::string windowTitleFor(bool hasText) {
   }
   return name;
 }
+// The process sets t_AutoUpdateRunning only once it runs: a second window initialised before
+// that must not start another one, so the start itself is one test-and-set.
+void startRefreshProcessOnce() {
+  static std::atomic<bool> started{false};
+  if (t_AutoUpdateRunning.load() || started.exchange(true)) return;
+  startbackgroundprocess([] {
+    t_WindowAutoUpdateProcess();
+    started.store(false);  // it ended: the next window starts it anew
+  });
+}
 }  // namespace
 
 void t_InitWindow(uint8_t window, int64_t bitDepth, bool autoUpdate, int64_t W, int64_t H, int64_t BW, int64_t BH,
@@ -100,7 +112,8 @@ void t_InitWindow(uint8_t window, int64_t bitDepth, bool autoUpdate, int64_t W, 
   t_EnsureMemory();
   uint8_t none = 255;
   t_ProgramWindow.compare_exchange_strong(none, window);
-  if (!t_AutoUpdateRunning.load()) startbackgroundprocess(t_WindowAutoUpdateProcess);
+  startRefreshProcessOnce();
+  t_ReleaseImageBuffers(window);
 
   t_RuntimeGuard guard;
   if (t_Windows[window].Initialized) deleteBlocks(window, P);
