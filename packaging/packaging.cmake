@@ -86,8 +86,11 @@ set(CPACK_DEBIAN_KOLVANE_PACKAGE_NAME kolvane)
 set(CPACK_DEBIAN_KOLVANE_PACKAGE_SECTION games)
 # The first line is the summary; the long description is wrapped as Debian wants it.
 file(READ ${CMAKE_CURRENT_LIST_DIR}/description CPACK_DEBIAN_KOLVANE_DESCRIPTION)
+# Beyond the libraries it links, the program loads Qt's German translations; dpkg-shlibdeps adds
+# the libraries to this list.
+set(CPACK_DEBIAN_KOLVANE_PACKAGE_DEPENDS "qt6-translations-l10n")
 if(NOT KOLVANE_DPKG_SHLIBDEPS)
-  set(CPACK_DEBIAN_KOLVANE_PACKAGE_DEPENDS "libc6, libstdc++6, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libsndfile1, libpulse0, qt6-translations-l10n")
+  string(PREPEND CPACK_DEBIAN_KOLVANE_PACKAGE_DEPENDS "libc6, libstdc++6, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libsndfile1, libpulse0, ")
 endif()
 
 # kolvane-dev: for programmers.
