@@ -13,15 +13,24 @@ target_include_directories(kolvane_library INTERFACE
 target_link_libraries(kolvane_library INTERFACE Threads::Threads Qt6::Widgets PkgConfig::SNDFILE PkgConfig::PULSE)
 add_library(Kolvane::kolvane ALIAS kolvane_library)
 
+# The library goes to Debian's multiarch folder (lib/x86_64-linux-gnu), where pkg-config and
+# find_package look under every prefix, also when cross-building.
+if(CMAKE_LIBRARY_ARCHITECTURE)
+  set(KOLVANE_INSTALL_LIBDIR lib/${CMAKE_LIBRARY_ARCHITECTURE})
+else()
+  set(KOLVANE_INSTALL_LIBDIR lib)
+endif()
+file(RELATIVE_PATH KOLVANE_PC_TO_PREFIX /prefix/${KOLVANE_INSTALL_LIBDIR}/pkgconfig /prefix)
+string(REGEX REPLACE "/$" "" KOLVANE_PC_TO_PREFIX "${KOLVANE_PC_TO_PREFIX}")
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/include/kolvane DESTINATION include COMPONENT dev)
-install(TARGETS kolvane_library EXPORT KolvaneTargets ARCHIVE DESTINATION lib COMPONENT dev)
-install(EXPORT KolvaneTargets NAMESPACE Kolvane:: DESTINATION lib/cmake/Kolvane COMPONENT dev)
+install(TARGETS kolvane_library EXPORT KolvaneTargets ARCHIVE DESTINATION ${KOLVANE_INSTALL_LIBDIR} COMPONENT dev)
+install(EXPORT KolvaneTargets NAMESPACE Kolvane:: DESTINATION ${KOLVANE_INSTALL_LIBDIR}/cmake/Kolvane COMPONENT dev)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/KolvaneConfig.cmake.in ${CMAKE_BINARY_DIR}/KolvaneConfig.cmake @ONLY)
 write_basic_package_version_file(${CMAKE_BINARY_DIR}/KolvaneConfigVersion.cmake COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_BINARY_DIR}/KolvaneConfig.cmake ${CMAKE_BINARY_DIR}/KolvaneConfigVersion.cmake
-  DESTINATION lib/cmake/Kolvane COMPONENT dev)
+  DESTINATION ${KOLVANE_INSTALL_LIBDIR}/cmake/Kolvane COMPONENT dev)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/kolvane.pc.in ${CMAKE_BINARY_DIR}/kolvane.pc @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/kolvane.pc DESTINATION lib/pkgconfig COMPONENT dev)
+install(FILES ${CMAKE_BINARY_DIR}/kolvane.pc DESTINATION ${KOLVANE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
 
 list(APPEND CPACK_COMPONENTS_ALL dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME kolvane-dev)
@@ -30,7 +39,7 @@ set(CPACK_DEBIAN_DEV_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS
   "kolvane (>= ${PROJECT_VERSION}), qt6-base-dev (>= 6.4), libsndfile1-dev, libpulse-dev, pkg-config")
 set(CPACK_COMPONENT_DEV_DESCRIPTION "Kolvane-Laufzeitbibliothek für eigene Programme
-Die Kopfdateien, die statische Bibliothek mit ihrer Qt-Schicht, kolvane.pc für pkg-config
-und ein CMake-Paket (find_package(Kolvane), Kolvane::kolvane), mit denen eigene Programme
-auf dem Bildschirm von Kolvane laufen.")
+Die Kopfdateien, die statische Bibliothek mit ihrer Qt-Schicht, kolvane.pc
+für pkg-config und ein CMake-Paket (find_package(Kolvane), Kolvane::kolvane),
+mit denen eigene Programme auf dem Bildschirm von Kolvane laufen.")
 add_dependencies(package_kolvane kolvane_library)

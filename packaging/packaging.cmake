@@ -23,7 +23,6 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/${KOLVANE_APP_ID}.desktop DESTINATION sh
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/${KOLVANE_APP_ID}.metainfo.xml DESTINATION share/metainfo COMPONENT kolvane)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/kolvane.svg DESTINATION share/icons/hicolor/scalable/apps COMPONENT kolvane)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/kolvane.png DESTINATION share/icons/hicolor/256x256/apps COMPONENT kolvane)
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION share/doc/kolvane COMPONENT kolvane)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides DESTINATION share/lintian/overrides
   RENAME kolvane COMPONENT kolvane)
 # A stripped install (the package's) also drops the compilers' version notes, as Debian's own
@@ -52,7 +51,6 @@ kolvane_gzip(kolvane.6 ${KOLVANE_MANPAGE})
 kolvane_gzip(changelog ${KOLVANE_CHANGELOG})
 add_custom_target(kolvane_package_files ALL DEPENDS ${KOLVANE_MANPAGE} ${KOLVANE_CHANGELOG})
 install(FILES ${KOLVANE_MANPAGE} DESTINATION share/man/man6 COMPONENT kolvane)
-install(FILES ${KOLVANE_CHANGELOG} DESTINATION share/doc/kolvane COMPONENT kolvane)
 
 # Packaging needs only the application: building the package must not wait for the tests.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
@@ -95,5 +93,12 @@ endif()
 
 # kolvane-dev: for programmers.
 include(${CMAKE_CURRENT_LIST_DIR}/development.cmake)
+
+# Every package carries the copyright file and the changelog in /usr/share/doc/<package>.
+foreach(component ${CPACK_COMPONENTS_ALL})
+  string(TOUPPER ${component} upper)
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${KOLVANE_CHANGELOG}
+    DESTINATION share/doc/${CPACK_DEBIAN_${upper}_PACKAGE_NAME} COMPONENT ${component})
+endforeach()
 
 include(CPack)

@@ -24,7 +24,7 @@ export QT_QPA_PLATFORM=offscreen
 [ -s "$KOLVANE_RESOURCES/MenloBold 16x32.font" ] || fail "the installed bundle has no fonts"
 
 # Only the installed files: no include folder or library of the build or source tree.
-export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
+export PKG_CONFIG_PATH=$(dirname "$(find "$prefix/lib" -name kolvane.pc)")
 flags=$(pkg-config --cflags --libs kolvane)
 ! grep -qF -e "$build" -e "$source" <<<"$flags" || fail "pkg-config names the build tree: $flags"
 c++ "$source/examples/hallo.cpp" $flags -o "$scratch/hallo-pkgconfig"
@@ -34,7 +34,7 @@ echo "install test: built hallo with pkg-config"
 
 cmake -S "$source/tests/examples/outoftree" -B "$scratch/cmake" -DCMAKE_PREFIX_PATH="$prefix" \
   -DKOLVANE_EXAMPLES="$source/examples" >"$scratch/cmake.log" 2>&1 || { cat "$scratch/cmake.log" >&2; fail "configuring failed"; }
-grep -q "$prefix/lib/cmake/Kolvane" "$scratch/cmake/CMakeCache.txt" || fail "find_package did not take the scratch prefix"
+grep -q "^Kolvane_DIR:PATH=$prefix/lib/.*cmake/Kolvane$" "$scratch/cmake/CMakeCache.txt" || fail "find_package did not take the scratch prefix"
 cmake --build "$scratch/cmake" >"$scratch/build.log" 2>&1 || { cat "$scratch/build.log" >&2; fail "building failed"; }
 echo "install test: built hallo with find_package(Kolvane)"
 
