@@ -43,3 +43,15 @@ Die Kopfdateien, die statische Bibliothek mit ihrer Qt-Schicht, kolvane.pc
 für pkg-config und ein CMake-Paket (find_package(Kolvane), Kolvane::kolvane),
 mit denen eigene Programme auf dem Bildschirm von Kolvane laufen.")
 add_dependencies(package_kolvane kolvane_library)
+
+# Each public header compiles on its own, seeing nothing but the public folder (no Qt).
+file(GLOB KOLVANE_PUBLIC_HEADERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/include/kolvane/*.h)
+set(KOLVANE_HEADER_CHECKS)
+foreach(header ${KOLVANE_PUBLIC_HEADERS})
+  get_filename_component(name ${header} NAME_WE)
+  set(check ${CMAKE_BINARY_DIR}/header-check/${name}.cpp)
+  file(CONFIGURE OUTPUT ${check} CONTENT "#include <kolvane/${name}.h>\n#include <kolvane/${name}.h>\n")
+  list(APPEND KOLVANE_HEADER_CHECKS ${check})
+endforeach()
+add_library(kolvane_header_check OBJECT ${KOLVANE_HEADER_CHECKS})
+target_include_directories(kolvane_header_check PRIVATE ${CMAKE_SOURCE_DIR}/include)

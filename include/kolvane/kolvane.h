@@ -1,3 +1,13 @@
+/// \mainpage Kolvane: your own programs
+///
+/// The runtime imitates a 1980s home computer's screen in real windows: eight graphic windows
+/// with a character grid, control codes, lo-res blocks, line input, key, mouse and menu events,
+/// files and sounds. Include kolvane/kolvane.h and see its files: kolvane/run.h (the entry),
+/// kolvane/windows.h, kolvane/text.h, kolvane/input.h, kolvane/lowres.h, kolvane/area.h,
+/// kolvane/font.h, kolvane/image.h, kolvane/events.h, kolvane/tools.h, kolvane/sound.h and
+/// kolvane/files.h. Build with `pkg-config --cflags --libs kolvane`, or in CMake with
+/// find_package(Kolvane) and the target Kolvane::kolvane.
+
 /// \file
 /// Everything a Kolvane program uses. Write a routine that takes no arguments, hand it to
 /// kolvane_run from `main`, and call the `t_` operations from it:
