@@ -246,7 +246,8 @@ TEST_F(MenuCommands, CopyTheScreenTextWithLineDrawingCodes) {
   t_PrintSymbol(0, 228, 0xF0, 2, 3);  // ä stays
   makeMain(0);
   choose(111);
-  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "H|--*Oi\r\r|ä");
+  // Linux line ends, so that the lines paste as lines in editors and terminals.
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "H|--*Oi\n\n|ä");
 }
 
 TEST_F(MenuCommands, CopyTheTextOfThePrinterAndTheConsole) {

@@ -21,7 +21,7 @@ TEST(Pasteboard, EmptyClipboardHoldsNoText) {
 }
 
 TEST(Pasteboard, TextRoundTrip) {
-  const std::string text = "Grüße aus dem Zeilenpuffer\r2. Zeile ä€";
+  const std::string text = "Grüße aus dem Zeilenpuffer\n2. Zeile ä€";
   platform::pasteboardSetString(text);
   ASSERT_TRUE(platform::pasteboardString().has_value());
   EXPECT_EQ(*platform::pasteboardString(), text);
@@ -31,6 +31,27 @@ TEST(Pasteboard, TextRoundTrip) {
   EXPECT_EQ(platform::pasteboardString().value_or(""), "von außen");
   platform::pasteboardSetString("");
   EXPECT_EQ(platform::pasteboardString().value_or("none"), "");
+}
+
+TEST(Pasteboard, TextHasLinuxLineEnds) {
+  struct Case {
+    const char* given;
+    const char* lines;
+  };
+  const Case cases[] = {
+      {"a\rb", "a\nb"},          {"a\r\nb", "a\nb"},  {"a\nb", "a\nb"},
+      {"a\r\r\nb\r", "a\n\nb\n"}, {"\r\n\r\n", "\n\n"}, {"\n\r", "\n\n"},
+      {"ohne", "ohne"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    // Written: what other programs read has LF only.
+    platform::pasteboardSetString(c.given);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), c.lines);
+    // Read: text from elsewhere with any of the three line ends.
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(c.given));
+    EXPECT_EQ(platform::pasteboardString().value_or("<none>"), c.lines);
+  }
 }
 
 TEST(Pasteboard, ImageRoundTripIsPixelExact) {

@@ -2,8 +2,10 @@
 // change to a menu shows in every bar. Every item but Beenden reports to MenuHandler.
 #include <QAction>
 #include <QKeySequence>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/entry_points.h"
 #include "platform/menus.h"
@@ -59,10 +61,20 @@ void keyEquivalent(const QAction* action, std::string& key, uint64_t& mask) {
   if (modifiers & Qt::MetaModifier) mask |= kMetaBit;
 }
 
-// Quitting ends the process at once: a program thread that waits cannot hold up the exit.
+// Quitting ends the process at once: a program thread that waits cannot hold up the exit. Only
+// the clipboard's hand-over to the clipboard manager comes first, for one second at most.
 void quit() {
   applicationWillTerminate();
   std::fflush(stdout);
+  try {
+    std::thread([] {
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      std::_Exit(0);
+    }).detach();
+  } catch (...) {
+    std::_Exit(0);  // without the bound, no hand-over
+  }
+  handOverClipboard();
   std::_Exit(0);
 }
 

@@ -91,6 +91,10 @@ platform::Rect frameInContent(const QWidget* child);
 // The main queue's Qt side: the event loop serves the queue whenever work arrives.
 void scheduleDrain();
 
+// Ends the application object, whereupon Qt hands the clipboard it owns to the desktop's
+// clipboard manager (waiting for the manager's answer). Only for quitting.
+void handOverClipboard();
+
 // Loads Qt's German translation (once); false when it is not installed.
 bool installGermanTexts();
 

@@ -1,12 +1,26 @@
 // The general pasteboard over QClipboard: plain text and images. Qt's clipboard lives on the
 // main thread, so a call from elsewhere is carried there and waited for.
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
 
 #include "platform/main_queue.h"
 #include "platform/pasteboard.h"
+
+namespace {
+// Linux line ends: CR LF and a lone CR become LF.
+QString withLineFeeds(QString text) {
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return text;
+}
+}  // namespace
+
+namespace platform::qt {
+void handOverClipboard() { delete QCoreApplication::instance(); }
+}  // namespace platform::qt
 
 namespace platform {
 void pasteboardClear() {
@@ -17,7 +31,7 @@ void pasteboardClear() {
 
 void pasteboardSetString(const std::string& text) {
   runOnMain([&text] {
-    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(QString::fromStdString(text));
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(withLineFeeds(QString::fromStdString(text)));
   }, true);
 }
 
@@ -29,7 +43,7 @@ std::optional<std::string> pasteboardString() {
     // An empty clipboard has no data at all.
     const QMimeData* data = clipboard->mimeData();
     if (!data || !data->hasText()) return;
-    result = data->text().toStdString();
+    result = withLineFeeds(data->text()).toStdString();
   }, true);
   return result;
 }

@@ -1,0 +1,286 @@
+// The real executable as a desktop meets it: its process name, and the clipboard handed to the
+// desktop's clipboard manager when the user quits (under Xvfb, with a stand-in manager).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+// After gtest: Xlib defines None and other plain names as macros.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+extern char** environ;
+
+namespace {
+using Clock = std::chrono::steady_clock;
+const std::string kExecutable = std::string(KOLVANE_TEST_BUNDLE) + "/Contents/bin/kolvane";
+
+// A started program whose standard output and error come through one pipe.
+struct Child {
+  pid_t pid = -1;
+  int out = -1;
+  std::string text;
+  bool ended = false;
+  int status = 0;
+
+  Child(const std::vector<std::string>& args, const std::vector<std::string>& overrides, bool quietErrors = false) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      std::string entry = *e;
+      bool replaced = false;
+      for (const std::string& o : overrides) replaced |= entry.compare(0, o.find('=') + 1, o, 0, o.find('=') + 1) == 0;
+      if (!replaced) env.push_back(entry);
+    }
+    env.insert(env.end(), overrides.begin(), overrides.end());
+    std::vector<char*> argv, envp;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    if (quietErrors)
+      posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    else
+      posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    out = fds[0];
+  }
+  ~Child() {
+    if (pid > 0 && !ended) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+    }
+    if (out >= 0) close(out);
+  }
+  // Reads what has come until text holds needle; false after timeoutMs.
+  bool readUntil(const std::string& needle, int timeoutMs) {
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (text.find(needle) == std::string::npos) {
+      if (Clock::now() > end || out < 0) return false;
+      pollfd p{out, POLLIN, 0};
+      if (poll(&p, 1, 50) > 0) {
+        char buffer[4096];
+        ssize_t got = read(out, buffer, sizeof buffer);
+        if (got <= 0) return text.find(needle) != std::string::npos;
+        text.append(buffer, std::size_t(got));
+      }
+    }
+    return true;
+  }
+  // Waits for the end; false after timeoutMs.
+  bool waitForEnd(int timeoutMs) {
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!ended && Clock::now() < end) {
+      readUntil("\x01", 20);  // keeps the pipe drained
+      if (waitpid(pid, &status, WNOHANG) == pid) ended = true;
+    }
+    return ended;
+  }
+};
+
+bool onPath(const std::string& tool) {
+  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string output(const std::string& command) {
+  std::string text;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) text += buffer;
+    pclose(pipe);
+  }
+  return text;
+}
+
+std::string fileText(const std::string& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// The desktop's clipboard manager, as far as a test needs it: owns CLIPBOARD_MANAGER, answers
+// (or, when silent, ignores) every request and notes its target.
+class StandInManager {
+ public:
+  StandInManager(const std::string& display, bool answers)
+      : thread_([this, display, answers] { serve(display, answers); }) {}
+  ~StandInManager() {
+    stop_ = true;
+    thread_.join();
+  }
+  std::vector<std::string> targets() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return targets_;
+  }
+  std::atomic<bool> ready{false}, clipboardOwned{false};
+
+ private:
+  void serve(const std::string& name, bool answers) {
+    Display* display = XOpenDisplay(name.c_str());
+    if (!display) return;
+    Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    Atom manager = XInternAtom(display, "CLIPBOARD_MANAGER", False);
+    Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+    XSetSelectionOwner(display, manager, window, CurrentTime);
+    ready = XGetSelectionOwner(display, manager) == window;
+    while (!stop_) {
+      clipboardOwned = XGetSelectionOwner(display, clipboard) != None;
+      while (XPending(display)) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type != SelectionRequest) continue;
+        const XSelectionRequestEvent& request = event.xselectionrequest;
+        char* target = XGetAtomName(display, request.target);
+        {
+          std::lock_guard<std::mutex> lock(mutex_);
+          targets_.push_back(target ? target : "?");
+        }
+        XFree(target);
+        if (!answers) continue;
+        XSelectionEvent reply{};
+        reply.type = SelectionNotify;
+        reply.display = display;
+        reply.requestor = request.requestor;
+        reply.selection = request.selection;
+        reply.target = request.target;
+        reply.property = request.property;
+        reply.time = request.time;
+        if (request.property != None)
+          XChangeProperty(display, request.requestor, request.property, XA_ATOM, 32, PropModeReplace, nullptr, 0);
+        XSendEvent(display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+        XFlush(display);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    XCloseDisplay(display);
+  }
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::vector<std::string> targets_;
+  std::thread thread_;
+};
+
+// An X server of its own for one test.
+struct XServer {
+  std::unique_ptr<Child> server;
+  std::string display;
+  XServer() {
+    server = std::make_unique<Child>(
+        std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+        std::vector<std::string>{}, true);
+    // Xvfb writes the number of the display it found free, then a line end.
+    if (server->readUntil("\n", 10000)) {
+      const std::string number = server->text.substr(0, server->text.find('\n'));
+      if (!number.empty() && number.find_first_not_of("0123456789") == std::string::npos) display = ":" + number;
+    }
+  }
+};
+
+// Kolvane on display: shows its game window; the test copies its screen text with the menu's key
+// and quits with Ctrl+Q. Answers the manager's targets and how long the quit took.
+struct QuitRun {
+  std::vector<std::string> targets;
+  double seconds = -1;
+  bool ended = false;
+  int status = -1;
+  std::string output;
+};
+
+QuitRun copyAndQuit(const std::string& display, bool managerAnswers) {
+  QuitRun run;
+  StandInManager manager(display, managerAnswers);
+  for (int i = 0; i < 200 && !manager.ready; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(manager.ready) << "the stand-in manager could not own CLIPBOARD_MANAGER";
+  Child app({kExecutable}, {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb"});
+  EXPECT_TRUE(app.readUntil("applicationDidFinishLaunching: End.", 10000)) << app.text;
+  const std::string x = "DISPLAY=" + display + " xdotool ";
+  std::string window;
+  for (int i = 0; i < 100 && window.empty(); ++i) {
+    window = output(x + "search --onlyvisible --name '^Kolvane$' 2>/dev/null | head -1");
+    if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_FALSE(window.empty()) << "no game window";
+  if (!window.empty()) window.pop_back();
+  for (int i = 0; i < 50 && !manager.clipboardOwned; ++i) {
+    std::system((x + "windowfocus --sync " + window + " key --clearmodifiers ctrl+shift+c").c_str());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(manager.clipboardOwned) << "Text kopieren did not take the clipboard";
+  const auto start = Clock::now();
+  std::system((x + "key --clearmodifiers ctrl+q").c_str());
+  run.ended = app.waitForEnd(8000);
+  run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  run.status = app.status;
+  run.output = app.text;
+  run.targets = manager.targets();
+  return run;
+}
+
+bool contains(const std::vector<std::string>& list, const std::string& item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+}  // namespace
+
+TEST(Process, TheRunningApplicationIsCalledKolvane) {
+  Child app({kExecutable}, {"QT_QPA_PLATFORM=offscreen"});
+  ASSERT_GT(app.pid, 0);
+  ASSERT_TRUE(app.readUntil("applicationDidFinishLaunching: End.", 10000)) << app.text;
+  const std::string proc = "/proc/" + std::to_string(app.pid);
+  EXPECT_EQ(fileText(proc + "/comm"), "kolvane\n");
+  EXPECT_EQ(fileText(proc + "/task/" + std::to_string(app.pid) + "/comm"), "kolvane\n");
+  // The program thread still carries its own name.
+  ASSERT_TRUE(app.readUntil("Program", 5000));
+  bool programThread = false;
+  for (int i = 0; i < 100 && !programThread; ++i) {
+    programThread = output("cat " + proc + "/task/*/comm").find("Main Program") != std::string::npos;
+    if (!programThread) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(programThread);
+  EXPECT_EQ(output("pgrep -x kolvane").find(std::to_string(app.pid)) != std::string::npos, onPath("pgrep"));
+}
+
+TEST(ClipboardHandOver, BeendenHandsTheClipboardToTheManager) {
+  if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is missing: no X display to try the hand-over on";
+  XServer x;
+  ASSERT_FALSE(x.display.empty()) << x.server->text;
+  QuitRun run = copyAndQuit(x.display, true);
+  ASSERT_TRUE(run.ended) << run.output;
+  EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status;
+  EXPECT_TRUE(contains(run.targets, "SAVE_TARGETS")) << ::testing::PrintToString(run.targets);
+  EXPECT_NE(run.output.find("applicationWillTerminate: Called."), std::string::npos) << run.output;
+}
+
+TEST(ClipboardHandOver, AManagerThatDoesNotAnswerHoldsTheExitUpOneSecondAtMost) {
+  if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is missing: no X display to try the hand-over on";
+  XServer x;
+  ASSERT_FALSE(x.display.empty()) << x.server->text;
+  QuitRun run = copyAndQuit(x.display, false);
+  ASSERT_TRUE(run.ended) << run.output;
+  EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status;
+  EXPECT_TRUE(contains(run.targets, "SAVE_TARGETS")) << ::testing::PrintToString(run.targets);
+  // Qt itself would wait five seconds for the manager; a coarse bound well below that.
+  EXPECT_LT(run.seconds, 3.0);
+}
