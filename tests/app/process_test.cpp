@@ -225,12 +225,12 @@ QuitRun copyAndQuit(const std::string& display, bool managerAnswers) {
   EXPECT_FALSE(window.empty()) << "no game window";
   if (!window.empty()) window.pop_back();
   for (int i = 0; i < 50 && !manager.clipboardOwned; ++i) {
-    std::system((x + "windowfocus --sync " + window + " key --clearmodifiers ctrl+shift+c").c_str());
+    EXPECT_EQ(std::system((x + "windowfocus --sync " + window + " key --clearmodifiers ctrl+shift+c").c_str()), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   EXPECT_TRUE(manager.clipboardOwned) << "Text kopieren did not take the clipboard";
   const auto start = Clock::now();
-  std::system((x + "key --clearmodifiers ctrl+q").c_str());
+  EXPECT_EQ(std::system((x + "key --clearmodifiers ctrl+q").c_str()), 0);
   run.ended = app.waitForEnd(8000);
   run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   run.status = app.status;
