@@ -4,10 +4,12 @@
 
 #include <atomic>
 
+#include "app/lookups.h"
 #include "app/placement.h"
 #include "app/textwindows.h"
 #include "events/mouse.h"
 #include "fixture.h"
+#include "mouse.h"
 #include "platform/threads.h"
 #include "platform/windows.h"
 #include "support.h"
@@ -95,19 +97,22 @@ TEST_F(MouseEvents, ModifiersAndTheFnKey) {
 }
 
 TEST_F(MouseEvents, RealClicksOnTheView) {
-  ASSERT_EQ(w->width(), 1280);
-  ASSERT_EQ(w->height(), 800);
+  // The picture is 1280 x 800 in the runtime's units, shown at whatever scale fits the screen.
+  const platform::Rect frame = platform::viewFrame(t_NativeView(0));
+  ASSERT_EQ(frame.width, 1280);
+  ASSERT_EQ(frame.height, 800);
+  auto centre = [&](int x, int y) { return QPointF((x + 0.5) * w->width() / 1280, (y + 0.5) * w->height() / 800); };
   test::OutputCapture out;
-  QTest::mousePress(w, Qt::LeftButton, {}, QPoint(37, 21));
+  test::mousePressAt(w, centre(37, 21), Qt::LeftButton);
   EXPECT_TRUE(t_MouseLeftPressed);
   EXPECT_FALSE(t_MouseRightPressed);
-  QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(37, 21));
+  test::mouseReleaseAt(w, centre(37, 21), Qt::LeftButton);
   EXPECT_FALSE(t_MouseLeftPressed);
 
-  QTest::mousePress(w, Qt::RightButton, {}, QPoint(1279, 799));
+  test::mousePressAt(w, centre(1279, 799), Qt::RightButton);
   EXPECT_FALSE(t_MouseLeftPressed);
   EXPECT_TRUE(t_MouseRightPressed);
-  QTest::mouseRelease(w, Qt::RightButton, {}, QPoint(1279, 799));
+  test::mouseReleaseAt(w, centre(1279, 799), Qt::RightButton);
   EXPECT_FALSE(t_MouseRightPressed);
 
   const auto events = takeMouseEvents();

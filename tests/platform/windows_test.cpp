@@ -135,9 +135,14 @@ TEST(WindowFrames, ScreenFrameAndWindowsOffEveryScreen) {
   std::optional<Rect> screen = platform::screenFrame(w);
   ASSERT_TRUE(screen.has_value());
   expectRect(*screen, 0, 0, s.width(), s.height());
+  // A placement off every screen is brought back to the nearest corner of the available area.
   platform::setWindowFrame(w, {-5000, -5000, 200, 100});
+  QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  expectRect(platform::windowFrame(w), area.x(), screenBottom() - area.y() - area.height(), 200, 100);
+  // Moved off every screen by other means, the window lies on none.
+  w->move(-5000, 5000);
   EXPECT_FALSE(platform::screenFrame(w).has_value());
-  expectRect(platform::windowFrame(w), -5000, -5000, 200, 100);
+  expectRect(platform::windowFrame(w), -5000, screenBottom() - 5000 - 100, 200, 100);
 }
 
 TEST(WindowFrames, CenterIsHorizontallyCentredAndAboveTheMiddle) {
@@ -258,7 +263,7 @@ TEST(WindowContent, ViewFramesCountFromTheBottomLeft) {
   platform::orderOut(w);
 }
 
-TEST(GraphicViews, ThePictureIsDrawnScaledWithoutSmoothing) {
+TEST(GraphicViews, ThePictureIsDrawnCrispAtFullSizeAndSmoothWhenHalved) {
   showWindowZero();
   ASSERT_TRUE(t_MemoryReady);
   t_Print(0, "Hallo Welt");
@@ -277,20 +282,32 @@ TEST(GraphicViews, ThePictureIsDrawnScaledWithoutSmoothing) {
   for (int y = 0; y < image->Height; ++y)
     for (int x = 0; x < image->Width; ++x) differing += (shown.pixel(x, y) | 0xFF000000u) != source(x, y);
   EXPECT_EQ(differing, 0);
-  // At half the size each shown pixel is one of its four source pixels: nothing is blended.
+  // At half the size each shown pixel lies within its four source pixels, channel by channel,
+  // and blends them where they differ: shrinking smooths.
   platform::setViewFrame(view, {16, 16, double(image->Width / 2), double(image->Height / 2)});
   QImage half = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(half.width(), image->Width / 2);
-  int blended = 0;
+  int outside = 0, blended = 0;
   for (int y = 0; y < half.height(); ++y)
     for (int x = 0; x < half.width(); ++x) {
-      uint32_t pixel = half.pixel(x, y) | 0xFF000000u;
-      bool fromSource = false;
-      for (int dy = 0; dy < 2; ++dy)
-        for (int dx = 0; dx < 2; ++dx) fromSource |= pixel == source(2 * x + dx, 2 * y + dy);
-      blended += !fromSource;
+      uint32_t pixel = half.pixel(x, y);
+      bool fromSource = false, within = true;
+      for (int shift : {0, 8, 16}) {
+        int low = 255, high = 0, v = (pixel >> shift) & 255;
+        for (int dy = 0; dy < 2; ++dy)
+          for (int dx = 0; dx < 2; ++dx) {
+            int s = (source(2 * x + dx, 2 * y + dy) >> shift) & 255;
+            low = std::min(low, s);
+            high = std::max(high, s);
+          }
+        within &= v >= low - 1 && v <= high + 1;
+        fromSource |= low < high && v > low + 8 && v < high - 8;
+      }
+      outside += !within;
+      blended += fromSource;
     }
-  EXPECT_EQ(blended, 0);
+  EXPECT_EQ(outside, 0);
+  EXPECT_GT(blended, 50);
 }
 
 TEST(GraphicViews, ClicksArriveInContentCoordinatesFromTheBottomLeft) {

@@ -17,11 +17,11 @@ constexpr int kGraphicWidth = 640, kGraphicHeight = 400;
 constexpr int kPasteboardWidth = 520, kPasteboardHeight = 320;
 constexpr int kTextWidth = 640, kTextHeight = 420;
 
-NativeWindow* makeWindow(int number, const char* title, int x, int y, int width, int height, bool fixed) {
-  auto* window = new NativeWindow(number, QString::fromUtf8(title), fixed);
+NativeWindow* makeWindow(int number, const char* title, int x, int y, int width, int height) {
+  auto* window = new NativeWindow(number, QString::fromUtf8(title));
   int h = height + menuBarHeight();
   window->setGeometry(x, y, width, h);
-  if (fixed) window->setFixedSize(width, h);
+  window->runtimeSize = window->size();
   window->layoutParts();
   g_windows[number] = window;
   return window;
@@ -48,7 +48,7 @@ NativeTextView* makeTextView(NativeWindow* window, bool readOnly) {
 // where the ruler sits.
 void makeTextWindow(int number, const char* title, int x, int y, NativeScrollView*& scroll,
                     NativeTextView*& text, NativeTextField*& ruler) {
-  NativeWindow* window = makeWindow(number, title, x, y, kTextWidth, kTextHeight, false);
+  NativeWindow* window = makeWindow(number, title, x, y, kTextWidth, kTextHeight);
   int w = window->width(), h = window->height(), t = menuBarHeight();
   text = makeTextView(window, true);
   scroll = text;
@@ -98,7 +98,7 @@ void buildInterface() {
   for (int n = 0; n < 8; ++n) {
     QByteArray title = "Grafikfenster " + QByteArray::number(n);
     NativeWindow* window =
-        makeWindow(n, title.constData(), 40 + 30 * n, 40 + 30 * n, kGraphicWidth, kGraphicHeight, true);
+        makeWindow(n, title.constData(), 40 + 30 * n, 40 + 30 * n, kGraphicWidth, kGraphicHeight);
     window->view = new NativeView(n, window);
     placeInContent(window->view, {0, 0, double(kGraphicWidth), double(kGraphicHeight)});
     *views[n] = window->view;
@@ -106,7 +106,7 @@ void buildInterface() {
 
   // The pasteboard text fills its window with 10 points of margin on every side.
   NativeWindow* pasteboard =
-      makeWindow(8, "Zwischenablage", 120, 120, kPasteboardWidth, kPasteboardHeight, false);
+      makeWindow(8, "Zwischenablage", 120, 120, kPasteboardWidth, kPasteboardHeight);
   // It shows the clipboard; what is typed there would change nothing.
   NativeTextView* pasteText = makeTextView(pasteboard, true);
   placeInContent(pasteText, {10, 10, double(pasteboard->width() - 20),
@@ -122,8 +122,8 @@ void buildInterface() {
                  outlets.SystemConsoleRuler);
   outlets.SystemConsoleWindow = g_windows[10];
 
-  outlets.PreferencesWindow = makeWindow(11, "Einstellungen", 260, 180, 420, 240, false);
-  outlets.MainWindow = makeWindow(12, "Kolvane – Übersicht", 220, 160, 560, 330, false);
+  outlets.PreferencesWindow = makeWindow(11, "Einstellungen", 260, 180, 420, 240);
+  outlets.MainWindow = makeWindow(12, "Kolvane – Übersicht", 220, 160, 560, 330);
   addOverview(g_windows[12]);
 }
 }  // namespace platform::qt

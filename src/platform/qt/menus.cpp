@@ -1,7 +1,10 @@
 // The one menu model: German menus whose QMenu objects sit in every window's menu bar, so a
-// change to a menu shows in every bar. Every item but Beenden reports to MenuHandler.
+// change to a menu shows in every bar. Every item but Beenden and Vollbild reports to
+// MenuHandler; Vollbild and its separator belong to the layer alone, unseen by the runtime's
+// positions and counts.
 #include <QAction>
 #include <QKeySequence>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +21,15 @@ std::vector<NativeMenu*> g_menus;
 namespace {
 int g_menuBarHeight = 0;
 QAction* g_quitAction = nullptr;
+QAction* g_fullScreenAction = nullptr;
+std::vector<QAction*> g_layerItems;
+
+// The items of a menu as the runtime sees them.
+QList<QAction*> modelItems(const NativeMenu* menu) {
+  QList<QAction*> items = menu->actions();
+  items.removeIf([](QAction* a) { return std::find(g_layerItems.begin(), g_layerItems.end(), a) != g_layerItems.end(); });
+  return items;
+}
 
 struct ItemEntry {
   const char* title;  // nullptr: a separator
@@ -81,6 +93,10 @@ void quit() {
 void itemChosen(NativeMenu* menu, QAction* action) {
   if (action == g_quitAction) {
     quit();
+    return;
+  }
+  if (action == g_fullScreenAction) {
+    toggleFullScreen();
     return;
   }
   t_MenuItemInfo info;
@@ -147,7 +163,10 @@ void buildMenus() {
                                     {"Einstellungen zeigen", 207, {}},
                                     {"Einstellungen ausblenden", 208, {}},
                                 });
-  addMenu("Fenster", windows);
+  NativeMenu* windowMenu = addMenu("Fenster", windows);
+  g_layerItems.push_back(windowMenu->addSeparator());
+  g_fullScreenAction = addItem(windowMenu, {"Vollbild", 0, ctrlShift(Qt::Key_F)});
+  g_layerItems.push_back(g_fullScreenAction);
   for (NativeMenu* menu : g_menus)
     QObject::connect(menu, &QMenu::triggered, menu, [menu](QAction* action) { itemChosen(menu, action); });
 }
@@ -176,17 +195,21 @@ NativeMenu* menuWithTitle(const std::string& title) {
   return nullptr;
 }
 
-int64_t menuItemCount(NativeMenu* menu) { return menu ? menu->actions().size() : 0; }
+int64_t menuItemCount(NativeMenu* menu) { return menu ? modelItems(menu).size() : 0; }
 
 std::string menuItemTitleAt(NativeMenu* menu, int64_t index) {
-  if (!menu || index < 0 || index >= menu->actions().size()) return {};
-  QAction* action = menu->actions()[index];
+  if (!menu) return {};
+  const QList<QAction*> items = modelItems(menu);
+  if (index < 0 || index >= items.size()) return {};
+  QAction* action = items[index];
   return action->isSeparator() ? std::string() : plainTitle(action->text());
 }
 
 void menuRemoveItemAt(NativeMenu* menu, int64_t index) {
-  if (!menu || index < 0 || index >= menu->actions().size()) return;
-  QAction* action = menu->actions()[index];
+  if (!menu) return;
+  const QList<QAction*> items = modelItems(menu);
+  if (index < 0 || index >= items.size()) return;
+  QAction* action = items[index];
   menu->removeAction(action);
   if (action == g_quitAction) g_quitAction = nullptr;
   delete action;

@@ -6,7 +6,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 #include "platform/windows.h"
@@ -15,31 +17,54 @@ struct NativeView;
 
 // The area below the menu bar, painted in the window's background colour. Its children keep
 // their frames measured from its bottom-left corner, so they are placed again when it resizes.
+// A graphic window's area shows its children at a scale, shifted by an offset in pixels.
 class ContentArea : public QWidget {
  public:
   explicit ContentArea(QWidget* parent);
   QColor background;
+  double scale = 1;
+  QPoint offset;  // from the bottom-left corner, x right and y up
+  // Places the children again when scale or offset change.
+  void setTransform(double newScale, QPoint newOffset);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  bool forwardToView(QMouseEvent* event, bool anywhere);
+  QWidget* pressedView = nullptr;
+  bool forwarding = false;
 };
 
 // Every window of the interface description: the menu bar strip on top, the content area below.
+// A graphic window keeps its frame's size in the runtime's units and shows it at its display
+// scale; the runtime never sees the scale.
 struct NativeWindow : public QWidget {
-  NativeWindow(int number, const QString& title, bool fixedSize);
-  int number;            // the runtime's window number, 0 to 12
-  bool fixedSize;        // graphic windows are never resized by the user
+  NativeWindow(int number, const QString& title);
+  int number;  // the runtime's window number, 0 to 12
   int styleMask = 7;
   QMenuBar* menuBar;
   ContentArea* content;
   NativeView* view = nullptr;  // graphic windows only
+  double scale = 1;            // display scale of a graphic window
+  QSize runtimeSize;           // a graphic window's frame in the runtime's units
+  QMargins placedWith{-1, -1, -1, -1};  // the decoration the last placement allowed for
+  std::optional<QPoint> returnTo;       // placed while full screen: the top-left to return to
+  QTimer* zoomSettle = nullptr;
   // Lays out menu bar and content area for the current size and style.
   void layoutParts();
+  int menuHeight() const;
+  // The window's size on the screen at display scale f.
+  QSize scaledSize(double f) const;
 
  protected:
+  bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 };
 
 // The view of graphic window n: shows the runtime's picture, forwards keys and clicks.
@@ -81,6 +106,8 @@ extern std::vector<NativeMenu*> g_menus;
 int menuBarHeight();
 
 void buildMenus();
+// Vollbild: the active graphic window full screen, or back from it.
+void toggleFullScreen();
 QMenuBar* makeMenuBar(QWidget* window);
 void buildInterface();
 

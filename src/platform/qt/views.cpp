@@ -1,5 +1,6 @@
-// The graphic views: the runtime's picture scaled to the view without smoothing; keys and
-// clicks handed to the runtime with the view's window number.
+// The graphic views: the runtime's picture scaled to the view, crisp at whole factors of device
+// pixels per picture pixel and smooth otherwise; keys and clicks handed to the runtime with the
+// view's window number, clicks in the runtime's units at every scale.
 #include <QGuiApplication>
 #include <QImage>
 #include <QInputMethodEvent>
@@ -12,7 +13,68 @@
 #include "platform/qt/native.h"
 #include "platform/windows.h"
 
+#include <algorithm>
+#include <cmath>
+
 using namespace platform::qt;
+
+namespace {
+bool wholeFactor(double k) { return k >= 1 && std::abs(k - std::round(k)) < 1e-6; }
+
+// Nearest pixel at whole factors; below 1 smooth; in between first crisp to the next whole
+// factor, then smooth down, so every picture pixel is equally wide.
+void drawPicture(QPainter& painter, const QImage& picture, const QRect& target, const QRect& exposed, double ratio) {
+  const double kx = target.width() * ratio / picture.width(), ky = target.height() * ratio / picture.height();
+  if (wholeFactor(kx) && wholeFactor(ky)) {
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(target, picture);
+    return;
+  }
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  const int n = static_cast<int>(std::ceil(std::max(kx, ky) - 1e-6));
+  if (n <= 1) {
+    // Far below half the size the filter needs the picture averaged first.
+    if (kx < 0.5 || ky < 0.5) {
+      QImage small = picture.scaled(std::max(1, int(std::lround(target.width() * ratio))),
+                                    std::max(1, int(std::lround(target.height() * ratio))), Qt::IgnoreAspectRatio,
+                                    Qt::SmoothTransformation);
+      painter.drawImage(target, small);
+    } else {
+      painter.drawImage(target, picture);
+    }
+    return;
+  }
+  // Only the picture pixels under the exposed part, one more on each side for the filter.
+  const double sx = picture.width() / double(target.width()), sy = picture.height() / double(target.height());
+  const QRect part = exposed.intersected(target);
+  const int x0 = std::max(0, int(std::floor((part.left() - target.left()) * sx)) - 1);
+  const int y0 = std::max(0, int(std::floor((part.top() - target.top()) * sy)) - 1);
+  const int x1 = std::min(picture.width(), int(std::ceil((part.right() + 1 - target.left()) * sx)) + 1);
+  const int y1 = std::min(picture.height(), int(std::ceil((part.bottom() + 1 - target.top()) * sy)) + 1);
+  if (x1 <= x0 || y1 <= y0) return;
+  const QImage crisp =
+      picture.copy(x0, y0, x1 - x0, y1 - y0).scaled((x1 - x0) * n, (y1 - y0) * n, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  painter.drawImage(QRectF(target.left() + x0 / sx, target.top() + y0 / sy, (x1 - x0) / sx, (y1 - y0) / sy), crisp);
+}
+
+// The picture pixel under a position, by truncation; the hair of tolerance keeps a position on a
+// pixel's edge, which floating point may put just before it, on that pixel. Qt rounds when it
+// picks the widget, so a position up to half a pixel outside the view arrives too: it lies in
+// the border, and the runtime reports it as before or beyond the picture.
+double pictureUnit(double position, int length, double units) {
+  if (length <= 0) return 0;
+  return std::floor(position * units / length + 1e-7);
+}
+// Qt 6.4 rounds position() while it picks the widget under the pointer; the event's position
+// in its window stays exact. An event made without one (its window position is its position)
+// keeps position().
+QPointF exactPosition(const QWidget* view, const QMouseEvent& event) {
+  const QPointF exact = event.scenePosition() - view->mapTo(view->window(), QPointF(0, 0));
+  const QPointF rounded = event.position();
+  const bool same = std::abs(exact.x() - rounded.x()) <= 0.5 + 1e-9 && std::abs(exact.y() - rounded.y()) <= 0.5 + 1e-9;
+  return same ? exact : rounded;
+}
+}  // namespace
 
 NativeView::NativeView(int n, NativeWindow* window) : QWidget(window->content), n(n), window(window) {
   setFocusPolicy(Qt::StrongFocus);
@@ -26,7 +88,7 @@ NativeView::NativeView(int n, NativeWindow* window) : QWidget(window->content), 
   watchPhysicalKeys();
 }
 
-void NativeView::paintEvent(QPaintEvent*) {
+void NativeView::paintEvent(QPaintEvent* event) {
   bool superclassDraws = false;
   t_ImageRef image = viewWantsUpdateLayer(n) ? viewUpdateLayer(n) : viewDrawRect(n, superclassDraws);
   QPainter painter(this);
@@ -39,8 +101,7 @@ void NativeView::paintEvent(QPaintEvent*) {
   // Wraps the runtime's buffer; image keeps it alive until the painting is done.
   QImage picture(reinterpret_cast<const uchar*>(image->Pixels.data()), static_cast<int>(image->Width),
                  static_cast<int>(image->Height), static_cast<qsizetype>(image->Width * 4), QImage::Format_RGB32);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  painter.drawImage(rect(), picture);
+  drawPicture(painter, picture, rect(), event->rect(), devicePixelRatioF());
 }
 
 void NativeView::keyPressEvent(QKeyEvent* event) {
@@ -88,11 +149,13 @@ void NativeView::mousePressEvent(QMouseEvent* event) {
     return;
   }
   event->accept();
-  // locationInWindow: in the content area below the menu bar, origin bottom-left, y up.
-  QPointF inContent = mapTo(window->content, event->position());
+  // locationInWindow: in the content area below the menu bar, origin bottom-left, y up, in the
+  // runtime's units; the point is the picture pixel's corner toward the origin.
+  const platform::Rect frame = frameInContent(this);
+  const QPointF at = exactPosition(this, *event);
   t_MouseInput mouse;
-  mouse.X = inContent.x();
-  mouse.Y = window->content->height() - inContent.y();
+  mouse.X = frame.x + pictureUnit(at.x(), width(), frame.width);
+  mouse.Y = frame.y + frame.height - pictureUnit(at.y(), height(), frame.height);
   mouse.ModifierFlags = modifierBits(event->modifiers(), capsLockOn());
   mouse.PressedButtons = static_cast<uint64_t>(event->buttons().toInt());
   viewMouseDown(static_cast<uint8_t>(n), mouse, event->button() == Qt::RightButton);
@@ -112,7 +175,9 @@ NativeWindow* windowOfView(NativeView* view) { return view ? view->window : null
 Rect viewFrame(NativeView* view) { return view ? frameInContent(view) : Rect{}; }
 
 void setViewFrame(NativeView* view, Rect frame) {
-  if (view) placeInContent(view, frame);
+  if (!view) return;
+  placeInContent(view, frame);
+  view->window->layoutParts();  // full screen fits the picture anew
 }
 
 void setViewNeedsDisplay(NativeView* view) {

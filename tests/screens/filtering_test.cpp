@@ -1,0 +1,55 @@
+// The picture's filtering, read back from the shown view in device pixels: a one-pixel white
+// column is exactly k device pixels wide at whole factors k, as bright as k columns between
+// them (never one narrower and one wider), and never lost when shrunk.
+#include "screens_fixture.h"
+
+using namespace screentest;
+
+namespace {
+struct Row {
+  double brightness = 0;  // white columns' worth of light
+  int pure = 0;           // device pixels fully white
+  int grey = 0;           // neither black nor white
+};
+
+Row readRow(NativeView* view, int y) {
+  const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  Row row;
+  for (int x = 0; x < shown.width(); ++x) {
+    const int v = qGreen(shown.pixel(x, y));
+    row.brightness += v / 255.0;
+    row.pure += v == 255;
+    row.grey += v > 0 && v < 255;
+  }
+  return row;
+}
+}  // namespace
+
+TEST(PictureFiltering, EveryPicturePixelKeepsItsWidth) {
+  showGreyWindow(3, 64, 32, 4);
+  NativeWindow* w = t_NativeWindow(3);
+  NativeView* view = t_NativeView(3);
+  const int th = static_cast<int>(t_TitleBarHeight);
+  const double ratio = view->devicePixelRatioF();
+  for (double f : {1.0, 2.0, 3.0, 1.5, 2.5, 0.75, 0.5}) {
+    userResize(w, static_cast<int>(72 * f), th + static_cast<int>(40 * f));
+    ASSERT_EQ(displayScale(3), f);
+    const double k = f * ratio;  // device pixels per picture pixel
+    const bool whole = k >= 1 && k == std::round(k);
+    for (int column = 0; column < 64; column += 5) {
+      SCOPED_TRACE(testing::Message() << "scale " << f << ", ratio " << ratio << ", column " << column);
+      for (int x = 0; x < 64; ++x)
+        for (int y = 0; y < 32; ++y) setGrey(3, x, y, x == column ? 255 : 0);
+      const Row row = readRow(view, static_cast<int>(8 * k));
+      if (whole) {
+        EXPECT_EQ(row.pure, static_cast<int>(k));  // crisp: nearest pixel
+        EXPECT_EQ(row.grey, 0);
+      } else if (k > 1) {
+        EXPECT_NEAR(row.brightness, k, 0.2);  // as wide as every other column
+      } else {
+        EXPECT_GT(row.brightness, 0.3);  // smooth: shrunk, not dropped
+        EXPECT_LT(row.brightness, 1.05);
+      }
+    }
+  }
+}
