@@ -32,8 +32,7 @@ TEST(ScreenPlacement, TheGameWindowIsWhollyOnTheScreen) {
   }
   // Shown smaller, as large as fits: one side of the frame fills the area, the aspect is kept.
   EXPECT_LT(view->width(), 1280);
-  const bool tight = w->frameGeometry().width() >= area.width() - 1 || w->frameGeometry().height() >= area.height() - 1;
-  EXPECT_TRUE(tight);
+  EXPECT_TRUE(fillsOneSide(w->frameGeometry()));
   EXPECT_NEAR(view->width() / 1280.0, view->height() / 800.0, 1.5 / 800);
   EXPECT_NEAR(w->content->width() / 1312.0, w->content->height() / 832.0, 1.5 / 832);
 }
@@ -63,9 +62,11 @@ TEST(ScreenPlacement, EveryPlacementKeepsTheDecorationInside) {
   // A window larger than the area goes to its top-left, decoration included.
   NativeWindow* w = t_NativeWindow(9);
   t_WindowSize(9, 300, 300, area.width() + 200, area.height() + 100);
-  EXPECT_EQ(w->frameGeometry().topLeft(), area.topLeft());
+  EXPECT_NEAR(w->frameGeometry().left(), area.left(), edgeSlack() - 1);
+  EXPECT_NEAR(w->frameGeometry().top(), area.top(), edgeSlack() - 1);
   t_WindowCenter(9);
-  EXPECT_EQ(w->frameGeometry().topLeft(), area.topLeft());
+  EXPECT_NEAR(w->frameGeometry().left(), area.left(), edgeSlack() - 1);
+  EXPECT_NEAR(w->frameGeometry().top(), area.top(), edgeSlack() - 1);
 }
 
 TEST(ScreenPlacement, CentringKeepsTheTitleBarOnTheScreen) {

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <mutex>
 #include <vector>
 
@@ -25,6 +26,18 @@
 
 namespace screentest {
 inline QRect availableArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+// At a fractional device pixel ratio the layer keeps one logical pixel more from each edge.
+inline int edgeSlack() {
+  const double ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+  return ratio != std::round(ratio) ? 2 : 1;
+}
+
+// One side of the frame fills the area: the largest scale that fits.
+inline bool fillsOneSide(const QRect& frame) {
+  const QRect area = availableArea();
+  return frame.width() >= area.width() - edgeSlack() || frame.height() >= area.height() - edgeSlack();
+}
 
 inline void prepare() {
   if (!toolsready) initzebtools();

@@ -30,13 +30,13 @@ TEST(DisplayScale, AWindowTooLargeForTheScreenIsShownAtTheFit) {
   EXPECT_TRUE(area.contains(w->frameGeometry()));
   EXPECT_LT(displayScale(3), 1);
   // The largest scale that fits: one side fills the area.
-  EXPECT_TRUE(w->frameGeometry().width() >= area.width() - 1 || w->frameGeometry().height() >= area.height() - 1);
+  EXPECT_TRUE(fillsOneSide(w->frameGeometry()));
   expectRuntimeUnits(3, width, height, 12);
   // The program's own size brings the fit back, whatever the user did.
   userResize(w, w->width() / 2, w->height() / 2);
   EXPECT_LT(displayScale(3), 0.6);
   t_WindowSize(3, -1, -1, -1, -1);
-  EXPECT_TRUE(w->frameGeometry().width() >= area.width() - 1 || w->frameGeometry().height() >= area.height() - 1);
+  EXPECT_TRUE(fillsOneSide(w->frameGeometry()));
   expectRuntimeUnits(3, width, height, 12);
 }
 

@@ -56,7 +56,12 @@ QMargins decorationOf(const NativeWindow* window) {
   if (window->styleMask == 0) return {};
   QWindow* handle = window->windowHandle();
   QMargins known = window->isVisible() && handle ? handle->frameMargins() : QMargins();
-  return known.isNull() ? g_decoration : known;
+  if (known.isNull()) known = g_decoration;
+  // At a fractional scale Qt rounds the decoration to whole logical pixels, so allow one more.
+  const double ratio = handle ? handle->devicePixelRatio() : window->devicePixelRatioF();
+  if (ratio != std::round(ratio) && !known.isNull())
+    known += QMargins(known.left() > 0, known.top() > 0, known.right() > 0, known.bottom() > 0);
+  return known;
 }
 
 // The screen that holds most of the rectangle; none when it lies on no screen.
@@ -131,7 +136,7 @@ void keepReachable(NativeWindow* window) {
   QWindow* handle = window->windowHandle();
   const QMargins known = handle ? handle->frameMargins() : QMargins();
   if (window->styleMask != 0 && !known.isNull()) g_decoration = known;
-  if (known == window->placedWith) return;
+  if (decorationOf(window) == window->placedWith) return;
   placeWindow(window, window->geometry().topLeft(), window->geometry().size(), false);
 }
 
