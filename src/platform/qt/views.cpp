@@ -11,6 +11,7 @@
 #include "platform/entry_points.h"
 #include "platform/qt/keys.h"
 #include "platform/qt/native.h"
+#include "platform/qt/resample.h"
 #include "platform/windows.h"
 
 #include <algorithm>
@@ -21,40 +22,22 @@ using namespace platform::qt;
 namespace {
 bool wholeFactor(double k) { return k >= 1 && std::abs(k - std::round(k)) < 1e-6; }
 
-// Nearest pixel at whole factors; below 1 smooth; in between first crisp to the next whole
-// factor, then smooth down, so every picture pixel is equally wide.
+// Nearest pixel at whole factors of device pixels per picture pixel; at any other size each
+// device pixel averages what it covers, so every picture pixel keeps the same width.
 void drawPicture(QPainter& painter, const QImage& picture, const QRect& target, const QRect& exposed, double ratio) {
   const double kx = target.width() * ratio / picture.width(), ky = target.height() * ratio / picture.height();
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   if (wholeFactor(kx) && wholeFactor(ky)) {
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(target, picture);
     return;
   }
-  painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-  const int n = static_cast<int>(std::ceil(std::max(kx, ky) - 1e-6));
-  if (n <= 1) {
-    // Far below half the size the filter needs the picture averaged first.
-    if (kx < 0.5 || ky < 0.5) {
-      QImage small = picture.scaled(std::max(1, int(std::lround(target.width() * ratio))),
-                                    std::max(1, int(std::lround(target.height() * ratio))), Qt::IgnoreAspectRatio,
-                                    Qt::SmoothTransformation);
-      painter.drawImage(target, small);
-    } else {
-      painter.drawImage(target, picture);
-    }
-    return;
-  }
-  // Only the picture pixels under the exposed part, one more on each side for the filter.
-  const double sx = picture.width() / double(target.width()), sy = picture.height() / double(target.height());
-  const QRect part = exposed.intersected(target);
-  const int x0 = std::max(0, int(std::floor((part.left() - target.left()) * sx)) - 1);
-  const int y0 = std::max(0, int(std::floor((part.top() - target.top()) * sy)) - 1);
-  const int x1 = std::min(picture.width(), int(std::ceil((part.right() + 1 - target.left()) * sx)) + 1);
-  const int y1 = std::min(picture.height(), int(std::ceil((part.bottom() + 1 - target.top()) * sy)) + 1);
-  if (x1 <= x0 || y1 <= y0) return;
-  const QImage crisp =
-      picture.copy(x0, y0, x1 - x0, y1 - y0).scaled((x1 - x0) * n, (y1 - y0) * n, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-  painter.drawImage(QRectF(target.left() + x0 / sx, target.top() + y0 / sy, (x1 - x0) / sx, (y1 - y0) / sy), crisp);
+  const QSize size(int(std::lround(target.width() * ratio)), int(std::lround(target.height() * ratio)));
+  const QRectF part = QRectF(exposed.intersected(target).translated(-target.topLeft()));
+  const QRect device(QPoint(int(std::floor(part.left() * ratio)), int(std::floor(part.top() * ratio))),
+                     QPoint(int(std::ceil((part.right()) * ratio)), int(std::ceil((part.bottom()) * ratio))));
+  QImage shown = resampleByArea(picture, size, device);
+  shown.setDevicePixelRatio(ratio);
+  painter.drawImage(QPointF(target.left() + device.left() / ratio, target.top() + device.top() / ratio), shown);
 }
 
 // The picture pixel under a position, by truncation; the hair of tolerance keeps a position on a
