@@ -17,6 +17,6 @@ using t_ImageRef = std::shared_ptr<const t_Image>;
 /// Returns the current picture of graphic window 0 to 7, converted from its video memory; none
 /// when the window is not initialised or not visible.
 t_ImageRef t_WindowImage(uint8_t window);
-/// Returns the picture of a graphic window as its view shows it (see t_WindowImage); none when
-/// the window does not exist.
+/// Returns the same picture as t_WindowImage, for copying it elsewhere; none for a window above 7,
+/// without a view or without a picture.
 t_ImageRef t_WindowNSImage(uint8_t window);
