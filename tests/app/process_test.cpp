@@ -1,5 +1,8 @@
 // The real executable as a desktop meets it: its process name, and the clipboard handed to the
 // desktop's clipboard manager when the user quits (under Xvfb, with a stand-in manager).
+#include <QApplication>
+#include <QGuiApplication>
+#include <QTest>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -21,7 +24,17 @@
 #include <thread>
 #include <vector>
 
-// After gtest: Xlib defines None and other plain names as macros.
+#include "app/lookups.h"
+#include "events/event.h"
+#include "events/keyboard.h"
+#include "platform/qt/native.h"
+#include "platform/windows.h"
+#include "support.h"
+#include "tools/tables.h"
+#include "video/initwindow.h"
+#include "video/memory.h"
+
+// After gtest and Qt: Xlib defines None and other plain names as macros.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -283,4 +296,86 @@ TEST(ClipboardHandOver, AManagerThatDoesNotAnswerHoldsTheExitUpOneSecondAtMost) 
   EXPECT_TRUE(contains(run.targets, "SAVE_TARGETS")) << ::testing::PrintToString(run.targets);
   // Qt itself would wait five seconds for the manager; a coarse bound well below that.
   EXPECT_LT(run.seconds, 3.0);
+}
+
+namespace {
+std::vector<t_Event> takeKeys() {
+  std::lock_guard<std::mutex> lock(t_EventQueueLock);
+  std::vector<t_Event> out(t_EventQueue.begin(), t_EventQueue.end());
+  t_EventQueue.clear();
+  t_EventAvailable = false;
+  return out;
+}
+
+// On a real X display: keys typed by xdotool into window 0's view, with X11's key codes and
+// modifier state.
+void typeUnderX() {
+  if (!toolsready) initzebtools();
+  t_InitWindow(0, 24, 40, 12, 16, "MenloBold 16x32.font");
+  NativeWindow* window = t_NativeWindow(0);
+  ASSERT_NE(window, nullptr);
+  platform::makeKeyAndOrderFront(window);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  const std::string x = "xdotool ";
+  ASSERT_EQ(std::system((x + "windowfocus --sync " + std::to_string(window->winId())).c_str()), 0);
+  ASSERT_TRUE(test::pumpUntil([&] { return QApplication::activeWindow() == window; }));
+  window->view->setFocus();
+  takeKeys();
+  struct Typed {
+    const char* keys;
+    int64_t index;
+    int64_t value;
+    std::string description;
+  };
+  const Typed typed[] = {
+      {"e", 14, 'e', "e"},
+      {"KP_Home", 115, 2, "\xEF\x9C\xA9"},      // keypad 7 without Num Lock: Home
+      {"Num_Lock", -1, 0, ""},                  // no key at all
+      {"KP_7", 89, -1, "7"},                    // with Num Lock: the keypad digit
+      {"Num_Lock", -1, 0, ""},
+  };
+  for (const Typed& t : typed) {
+    SCOPED_TRACE(t.keys);
+    ASSERT_EQ(std::system((x + "key --delay 30 " + t.keys).c_str()), 0);
+    if (t.index < 0) {
+      test::pump(300);
+      EXPECT_TRUE(takeKeys().empty());
+      continue;
+    }
+    ASSERT_TRUE(test::pumpUntil([] { return t_EventAvailable.load(); }, 3000));
+    test::pump(100);
+    std::vector<t_Event> events = takeKeys();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].Index, t.index);
+    if (t.value >= 0) {
+      EXPECT_EQ(events[0].Value, t.value);
+    }
+    EXPECT_EQ(events[0].Description, t.description);
+  }
+  // Caps Lock: on at its press, off at once at the next.
+  ASSERT_EQ(std::system((x + "key Caps_Lock").c_str()), 0);
+  EXPECT_TRUE(test::pumpUntil([] { return t_CapsLockPressed.load(); }, 3000));
+  ASSERT_EQ(std::system((x + "keydown Caps_Lock").c_str()), 0);
+  EXPECT_TRUE(test::pumpUntil([] { return !t_CapsLockPressed.load(); }, 3000));
+  ASSERT_EQ(std::system((x + "keyup Caps_Lock").c_str()), 0);
+  test::pump(100);
+  EXPECT_FALSE(t_CapsLockPressed.load());
+  EXPECT_TRUE(takeKeys().empty());
+}
+}  // namespace
+
+TEST(KeysUnderX, KeypadAndLockKeys) {
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    typeUnderX();
+    return;
+  }
+  if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is missing: no X display to type on";
+  XServer x;
+  ASSERT_FALSE(x.display.empty()) << x.server->text;
+  // The same test once more, as a program on that display.
+  Child run({"/proc/self/exe", "--gtest_filter=KeysUnderX.KeypadAndLockKeys"},
+            {"DISPLAY=" + x.display, "QT_QPA_PLATFORM=xcb"});
+  EXPECT_TRUE(run.waitForEnd(60000));
+  EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.text;
+  EXPECT_NE(run.text.find("[  PASSED  ] 1 test"), std::string::npos) << run.text;
 }
