@@ -5,6 +5,7 @@
 #include "events/keyboard.h"
 #include "events/mouse.h"
 #include "platform/runtime_lock.h"
+#include "video/changes.h"
 #include "video/image.h"
 #include "video/memory.h"
 
@@ -18,6 +19,10 @@ void setVerticalBlank(int n, bool value) {
 t_ImageRef takePicture(int n) {
   setVerticalBlank(n, false);
   t_ImageRef picture = t_WindowImage(static_cast<uint8_t>(n));
+  {
+    t_RuntimeGuard guard;
+    t_MarksDrawn(static_cast<uint8_t>(n));
+  }
   setVerticalBlank(n, true);
   return picture;
 }

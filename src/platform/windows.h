@@ -37,6 +37,9 @@ NativeWindow* windowOfView(NativeView* view);
 Rect viewFrame(NativeView* view);
 void setViewFrame(NativeView* view, Rect frame);
 void setViewNeedsDisplay(NativeView* view);
+// Repaints only what of the view shows this rectangle of its picture (picture pixels, origin
+// top-left).
+void setViewNeedsDisplayInRect(NativeView* view, Rect picture);
 // Draws the view at once; returns after the drawing.
 void displayView(NativeView* view);
 }  // namespace platform

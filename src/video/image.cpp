@@ -8,6 +8,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -16,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/runtime_lock.h"
 #include "tools/log.h"
+#include "video/changes.h"
 #include "video/memory.h"
 
 namespace {
@@ -375,6 +377,16 @@ void t_ConvertPixels(int path, int64_t bitDepth, const uint8_t* source, uint32_t
   }
 }
 
+void t_ConvertRange(int64_t bitDepth, const uint8_t* block, uint32_t* picture, int64_t from, int64_t to) {
+  // Up to the next pixel that starts a source byte by the formula, the rest on the best path.
+  const int64_t perByte = bitDepth == 1 ? 8 : bitDepth == 4 ? 2 : 1;
+  const int64_t aligned = std::min(to, (from + perByte - 1) / perByte * perByte);
+  scalar(bitDepth, block, picture, from, aligned);
+  if (aligned < to)
+    t_ConvertPixels(bestPath(), bitDepth, block + aligned / perByte * std::max<int64_t>(1, bitDepth / 8),
+                    picture + aligned, to - aligned);
+}
+
 t_ImageRef t_WindowImage(uint8_t window) {
   if (!t_MemoryReady.load() || window > 7) return nullptr;
   std::unique_ptr<t_Image> image;
@@ -400,18 +412,22 @@ t_ImageRef t_WindowImage(uint8_t window) {
       if (w.Width <= 0 || w.Height <= 0 || w.MemoryStart < 0 ||
           w.MemoryStart + sourceBytes(depth, pixels) > static_cast<int64_t>(t_Memory.size()))
         return nullptr;
-      if (image && static_cast<int64_t>(image->Pixels.size()) == pixels) {
-        const double t0 = platform::absoluteTime();
+      const double t0 = platform::absoluteTime();
+      // Only the rows that changed since the last picture, when that one can be reused.
+      t_ImageRef picture = t_ChangedPicture(window, w);
+      if (!picture && image && static_cast<int64_t>(image->Pixels.size()) == pixels) {
         image->Width = w.Width;
         image->Height = w.Height;
         t_ConvertPixels(bestPath(), depth, t_Memory.data() + w.MemoryStart, image->Pixels.data(), pixels);
+        picture = t_KeepPicture(window, w, t_ImageRef(image.release(), [window](const t_Image* p) { giveBack(window, p); }));
+      }
+      if (picture) {
         w.UpdateDuration = platform::absoluteMicroseconds() - static_cast<int64_t>(t0 * 1000000.0);
         w.UpdateFinished = platform::absoluteMilliseconds();
-        break;
+        return picture;
       }
     }
     image.reset();
     image = takeBuffer(window, pixels);
   }
-  return t_ImageRef(image.release(), [window](const t_Image* p) { giveBack(window, p); });
 }

@@ -12,3 +12,6 @@ void t_ReleaseImageBuffers(uint8_t window);
 // against the scalar one; t_WindowImage takes the best path this processor has.
 bool t_ImagePathAvailable(int path);
 void t_ConvertPixels(int path, int64_t bitDepth, const uint8_t* source, uint32_t* destination, int64_t pixels);
+// Pixels from to to (not included) of a block, counted from its first pixel, into the same
+// places of a picture, on the best path.
+void t_ConvertRange(int64_t bitDepth, const uint8_t* block, uint32_t* picture, int64_t from, int64_t to);

@@ -2,6 +2,7 @@
 #include "video/refresh.h"
 
 #include <string>
+#include <vector>
 
 #include "app/launch.h"
 #include "app/lookups.h"
@@ -11,6 +12,7 @@
 #include "platform/windows.h"
 #include "tools/log.h"
 #include "tools/tables.h"
+#include "video/changes.h"
 #include "video/memory.h"
 
 std::atomic<bool> t_AutoUpdateRunning{false};
@@ -42,11 +44,29 @@ void t_WindowAutoUpdateProcess() {
           t_WriteLine("t_WindowAutoUpdateProcess: Window #" + std::to_string(k) + " view is nil, resource undefined.");
           continue;
         }
+        std::vector<t_Rows> rows;
+        int64_t width = 0, height = 0;
         {
           t_RuntimeGuard guard;
-          t_Windows[k].UpdateStarted = platform::absoluteMilliseconds();
+          t_Window& w = t_Windows[k];
+          w.UpdateStarted = platform::absoluteMilliseconds();
+          // Only what changed since the view's last picture is repainted.
+          rows = t_RowsToShow(k, w);
+          width = w.Width;
+          height = w.Height;
         }
-        t_OnMainThread([view] { platform::setViewNeedsDisplay(view); }, true);
+        if (rows.empty()) continue;
+        t_OnMainThread(
+            [view, &rows, width, height] {
+              if (rows.size() == 1 && rows[0].First == 0 && rows[0].Last == height - 1) {
+                platform::setViewNeedsDisplay(view);
+                return;
+              }
+              for (const t_Rows& band : rows)
+                platform::setViewNeedsDisplayInRect(
+                    view, {0, double(band.First), double(width), double(band.Last - band.First + 1)});
+            },
+            true);
         marked = true;
       }
       if (!marked) platform::sleepFor(0, 1000000);

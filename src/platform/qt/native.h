@@ -72,6 +72,7 @@ struct NativeView : public QWidget {
   NativeView(int n, NativeWindow* window);
   int n;
   NativeWindow* window;
+  QSize pictureSize;  // of the last picture drawn
 
  protected:
   void paintEvent(QPaintEvent* event) override;

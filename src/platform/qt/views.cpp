@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <cmath>
 
 #include "platform/entry_points.h"
 #include "platform/qt/keys.h"
@@ -81,6 +82,7 @@ void NativeView::paintEvent(QPaintEvent* event) {
     painter.fillRect(rect(), window->content->background);
     return;
   }
+  pictureSize = QSize(static_cast<int>(image->Width), static_cast<int>(image->Height));
   // Wraps the runtime's buffer; image keeps it alive until the painting is done.
   QImage picture(reinterpret_cast<const uchar*>(image->Pixels.data()), static_cast<int>(image->Width),
                  static_cast<int>(image->Height), static_cast<qsizetype>(image->Width * 4), QImage::Format_RGB32);
@@ -165,6 +167,21 @@ void setViewFrame(NativeView* view, Rect frame) {
 
 void setViewNeedsDisplay(NativeView* view) {
   if (view) view->update();
+}
+
+void setViewNeedsDisplayInRect(NativeView* view, Rect picture) {
+  if (!view) return;
+  const QSize size = view->pictureSize;
+  if (size.isEmpty()) {
+    view->update();
+    return;
+  }
+  // Picture pixels onto the view as the picture is drawn, a pixel more on each side for filtering.
+  const double sx = double(view->width()) / size.width(), sy = double(view->height()) / size.height();
+  const int x0 = int(std::floor(picture.x * sx)) - 1, y0 = int(std::floor(picture.y * sy)) - 1;
+  const int x1 = int(std::ceil((picture.x + picture.width) * sx)) + 1;
+  const int y1 = int(std::ceil((picture.y + picture.height) * sy)) + 1;
+  view->update(QRect(x0, y0, x1 - x0, y1 - y0) & view->rect());
 }
 
 void displayView(NativeView* view) {

@@ -1,0 +1,209 @@
+// Refreshing only what changed: every picture t_WindowImage gives, and what the view really shows
+// on the screen, equal a full conversion of the memory after random drawing and after writes
+// straight into t_Memory; unchanged memory costs no picture and no repaint.
+#include <gtest/gtest.h>
+
+#include <QEvent>
+#include <QImage>
+#include <QPaintEvent>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+#include <random>
+
+#include "app/delegate.h"
+#include "app/lookups.h"
+#include "app/textwindows.h"
+#include "platform/application.h"
+#include "platform/qt/native.h"
+#include "text/glyphs.h"
+#include "video/area.h"
+#include "video/image.h"
+#include "video/lowres.h"
+#include "video/refresh.h"
+#include "video_fixture.h"
+
+using namespace videotest;
+
+namespace {
+// The whole picture by the scalar formula, from the memory as it is now.
+std::vector<uint32_t> fullBuild(uint8_t window) {
+  t_RuntimeGuard guard;
+  const t_Window& w = t_Windows.at(window);
+  std::vector<uint32_t> out(std::size_t(w.Width * w.Height));
+  t_ConvertPixels(0, w.BitDepth, t_Memory.data() + w.MemoryStart, out.data(), w.Width * w.Height);
+  return out;
+}
+
+// A first differing pixel as "x, y", or "" when the two are the same.
+std::string firstDifference(const std::vector<uint32_t>& got, const std::vector<uint32_t>& want, int64_t width) {
+  if (got.size() != want.size()) return "size " + std::to_string(got.size()) + " != " + std::to_string(want.size());
+  for (std::size_t i = 0; i < got.size(); ++i)
+    if ((got[i] & 0xFFFFFF) != (want[i] & 0xFFFFFF))
+      return std::to_string(int64_t(i) % width) + ", " + std::to_string(int64_t(i) / width);
+  return "";
+}
+
+// One random change: the runtime's drawing, or bytes written straight into the block.
+void randomChange(uint8_t window, std::mt19937& random) {
+  const t_Window w = record(window);
+  const bool text = w.TextMemoryStart >= 0;
+  switch (random() % (text ? 7 : 3)) {
+    case 0: {  // a few bytes anywhere in the block
+      for (int i = 0, n = int(random() % 5) + 1; i < n; ++i)
+        setMemory(w.MemoryStart + int64_t(random() % uint64_t(w.MemoryEnd - w.MemoryStart + 1)), uint8_t(random()));
+      break;
+    }
+    case 1: {  // a run of bytes across rows
+      const int64_t size = w.MemoryEnd - w.MemoryStart + 1;
+      const int64_t from = int64_t(random() % uint64_t(size)), n = int64_t(random() % 3000);
+      const uint8_t value = uint8_t(random());
+      t_RuntimeGuard guard;
+      for (int64_t a = from; a < from + n && a < size; ++a) t_Memory[std::size_t(w.MemoryStart + a)] = value;
+      break;
+    }
+    case 2: {  // the last byte of the block, the one a row-sharing depth splits
+      setMemory(w.MemoryEnd, uint8_t(random()));
+      break;
+    }
+    case 3:
+      t_PrintSymbol(window, uint8_t(32 + random() % 95), uint8_t(random()), 1 + int64_t(random() % uint64_t(w.TextWidth)),
+                    1 + int64_t(random() % uint64_t(w.TextHeight)));
+      break;
+    case 4:
+      t_Color(window, int64_t(random() % 16));
+      t_Plot(window, int64_t(random() % uint64_t(w.TextWidth)), int64_t(random() % uint64_t(2 * w.TextHeight)));
+      break;
+    case 5: t_ScrollUp(window); break;
+    default:
+      t_InvertRect(window, 1, 1, 1 + int64_t(random() % uint64_t(w.TextWidth)), 1 + int64_t(random() % uint64_t(w.TextHeight)));
+      break;
+  }
+}
+
+// What the screen shows of the view: its part of the window's backing store, as last flushed.
+std::vector<uint32_t> shownPixels(uint8_t window) {
+  QWidget* view = t_NativeView(window);
+  QWidget* top = view->window();
+  const QPoint at = view->mapTo(top, QPoint(0, 0));
+  QImage image = top->windowHandle()->screen()->grabWindow(top->winId(), at.x(), at.y(), view->width(), view->height())
+                     .toImage()
+                     .convertToFormat(QImage::Format_RGB32);
+  std::vector<uint32_t> out;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* line = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+    out.insert(out.end(), line, line + image.width());
+  }
+  return out;
+}
+
+// Counts the view's paint events and the area they cover.
+struct PaintCounter : QObject {
+  int paints = 0;
+  int64_t area = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      ++paints;
+      for (const QRect& r : static_cast<QPaintEvent*>(event)->region()) area += int64_t(r.width()) * r.height();
+    }
+    return false;
+  }
+};
+
+void shownWindow(uint8_t window, int64_t depth, int64_t width, int64_t height, bool autoUpdate) {
+  tools();
+  // No menu bar: it would cover the view's top rows on the test screen.
+  t_InitWindow(window, depth, autoUpdate, width, height, 0, 0, font16x32(), false);
+  t_WindowVisible(window, true);
+  ASSERT_TRUE(record(window).Visible);
+}
+
+// Waits until the refresh process has had its turn a few times and the main thread is idle.
+void settle() {
+  test::pump(150);
+}
+}  // namespace
+
+// Each call gives exactly the full picture, whether it converts a few rows, none, or all of them
+// because an older picture is still held; at a width whose rows share bytes at 1 and 4 bits. A
+// held picture keeps its pixels.
+TEST(VideoShown, EveryPictureEqualsAFullBuild) {
+  std::mt19937 random(13);
+  for (int64_t depth : {1, 4, 8, 16, 24, 32}) {
+    shownWindow(2, depth, 203, 70, false);
+    t_ImageRef held;
+    std::vector<uint32_t> heldPixels;
+    for (int step = 0; step < 150; ++step) {
+      for (int i = 0, n = int(random() % 4); i < n; ++i) randomChange(2, random);
+      t_ImageRef picture = t_WindowImage(2);
+      ASSERT_TRUE(picture);
+      ASSERT_EQ(firstDifference(picture->Pixels, fullBuild(2), 203), "") << "depth " << depth << " step " << step;
+      if (held) ASSERT_EQ(firstDifference(held->Pixels, heldPixels, 203), "") << "depth " << depth << " step " << step;
+      if (random() % 5 == 0) {
+        held = picture;  // an older picture still held by someone
+        heldPixels = picture->Pixels;
+      } else if (random() % 4 == 0) {
+        held.reset();
+      }
+    }
+  }
+}
+
+// What the screen shows equals a full build once the refresh process has had its turn, after
+// every burst of random drawing and direct writes; at every depth.
+TEST(VideoShown, TheScreenShowsTheFullBuild) {
+  std::mt19937 random(17);
+  for (int64_t depth : {1, 4, 8, 16, 24, 32}) {
+    shownWindow(0, depth, 320, 160, true);
+    settle();
+    ASSERT_EQ(firstDifference(shownPixels(0), fullBuild(0), 320), "") << "depth " << depth << " at the start";
+    for (int burst = 0; burst < 8; ++burst) {
+      for (int i = 0, n = 1 + int(random() % 6); i < n; ++i) {
+        randomChange(0, random);
+        // A picture taken outside a repaint, as "Bild kopieren" takes one.
+        if (random() % 3 == 0) ASSERT_TRUE(t_WindowImage(0));
+      }
+      settle();
+      ASSERT_EQ(firstDifference(shownPixels(0), fullBuild(0), 320), "") << "depth " << depth << " burst " << burst;
+    }
+  }
+}
+
+// Unchanged memory: no picture is built and the view is not repainted. One changed byte
+// repaints a band around its row, not the view.
+TEST(VideoShown, UnchangedMemoryCostsNoRepaint) {
+  shownWindow(0, 24, 640, 320, true);
+  settle();
+  QWidget* view = t_NativeView(0);
+  PaintCounter counter;
+  view->installEventFilter(&counter);
+  const int64_t finished = record(0).UpdateFinished;
+  const int64_t started = record(0).UpdateStarted;
+  test::pump(400);
+  EXPECT_EQ(counter.paints, 0);
+  EXPECT_EQ(record(0).UpdateFinished, finished);  // no picture taken
+  EXPECT_GE(record(0).UpdateStarted, started + 33 * 8);  // the refresh process went on meanwhile
+
+  const t_Window w = record(0);
+  setMemory(w.MemoryStart + 100 * 640 * 3 + 30, 0x77);  // row 100, straight into the memory
+  ASSERT_TRUE(test::pumpUntil([&] { return counter.paints > 0; }, 2000));
+  settle();
+  EXPECT_GE(counter.paints, 1);
+  EXPECT_LE(counter.area, int64_t(640) * 8);  // a band of a few rows
+  EXPECT_EQ(firstDifference(shownPixels(0), fullBuild(0), 640), "");
+  view->removeEventFilter(&counter);
+}
+
+// An explicit redraw still draws the whole view, changed or not.
+TEST(VideoShown, AnExplicitRedrawDrawsTheWholeView) {
+  shownWindow(1, 8, 128, 64, false);
+  settle();
+  QWidget* view = t_NativeView(1);
+  PaintCounter counter;
+  view->installEventFilter(&counter);
+  t_WindowUpdate(1, false);
+  EXPECT_EQ(counter.paints, 1);
+  EXPECT_EQ(counter.area, int64_t(view->width()) * view->height());
+  view->removeEventFilter(&counter);
+}
