@@ -9,6 +9,8 @@ namespace {
 std::mutex g_mutex;
 std::atomic<std::thread::id> g_owner{};
 int g_depth = 0;  // only touched by the owner
+unsigned long long g_entries = 0;  // changed and read under the lock
+thread_local bool tl_uncounted = false;
 
 void acquire(int depth) {
   if (depth <= 0) return;
@@ -19,6 +21,7 @@ void acquire(int depth) {
   g_mutex.lock();
   g_owner.store(std::this_thread::get_id(), std::memory_order_relaxed);
   g_depth = depth;
+  if (!tl_uncounted) ++g_entries;
 }
 }  // namespace
 
@@ -46,3 +49,7 @@ t_RuntimeGuard::~t_RuntimeGuard() {
 
 t_RuntimeUnlocked::t_RuntimeUnlocked() : depth_(t_RuntimeReleaseAll()) {}
 t_RuntimeUnlocked::~t_RuntimeUnlocked() { acquire(depth_); }
+
+unsigned long long t_RuntimeEntries() { return g_entries; }
+
+void t_RuntimeEntriesUncounted() { tl_uncounted = true; }

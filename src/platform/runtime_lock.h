@@ -28,6 +28,12 @@ class t_RuntimeUnlocked {
   int depth_;
 };
 
+// How often threads have taken the lock (re-entries not counted), read with it held: while the
+// count stays, no counted thread can have touched the memory or the table.
+unsigned long long t_RuntimeEntries();
+// The calling thread's own entries are left out from now on (a watcher that only reads memory).
+void t_RuntimeEntriesUncounted();
+
 // Gives the lock up for good on this thread (before the thread ends); returns the depth held.
 int t_RuntimeReleaseAll();
 bool t_RuntimeHeldByMe();

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/runtime_lock.h"
 #include "video/image.h"
 #include "video/memory.h"
 
@@ -20,6 +21,7 @@ struct Shown {
   std::vector<uint8_t> copy;  // the source bytes of the picture
   t_ImageRef picture;         // built from them
   std::shared_ptr<std::atomic<int>> handedOut;  // references to the picture held elsewhere
+  unsigned long long entries = ~0ull;  // t_RuntimeEntries at the last comparison
   bool wholeMarked = false;      // the whole view is asked to be repainted
   std::vector<uint8_t> marked;   // per row: asked to be repainted, not drawn since
   std::vector<uint8_t> pending;  // per row: converted again, not asked for yet
@@ -74,6 +76,11 @@ std::vector<t_Rows> t_RowsToShow(uint8_t window, const t_Window& w) {
     s.wholeMarked = true;
     return {{0, w.Height - 1}};
   }
+  // Nothing can have changed while no other thread took the runtime lock: every write of the
+  // memory, the program's own included, is made under it.
+  const unsigned long long entries = t_RuntimeEntries();
+  if (entries == s.entries) return {};
+  s.entries = entries;
   std::vector<uint8_t> show(std::size_t(s.height), 0);
   bool any = false;
   for (int64_t r = 0; r < s.height; ++r) {

@@ -238,6 +238,7 @@ void t_InitWindow(uint8_t window, int64_t bitDepth, bool autoUpdate, int64_t W, 
     hasText = w.TextMemoryStart >= 0;
   }
   t_ClearWindowMemory(window);
+  t_WakeRefreshProcess();
   t_WindowTitle(window, windowTitleFor(hasText));
   t_WindowSize(window, -1, -1, W, H);
   t_ColorBorder(window, 5);

@@ -1,6 +1,10 @@
 // The refresh process and explicit redraws.
 #include "video/refresh.h"
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,19 +22,58 @@
 std::atomic<bool> t_AutoUpdateRunning{false};
 
 namespace {
+int64_t interval(const t_Window& w) { return w.RefreshRate != 0 ? 1000 / w.RefreshRate : 0; }
+
 // Whether window k is due for a refresh now.
 bool due(uint8_t k) {
   const t_Window& w = t_Windows[k];
   if (!w.Initialized || !w.AutoUpdate || !w.VerticalBlank) return false;
-  const int64_t interval = w.RefreshRate != 0 ? 1000 / w.RefreshRate : 0;
-  return platform::absoluteMilliseconds() - w.UpdateStarted >= interval;
+  return platform::absoluteMilliseconds() - w.UpdateStarted >= interval(w);
+}
+
+// A pass that finds nothing due sleeps until the next window is: polling the records every
+// millisecond would be a thousand wake-ups a second for nothing. A window waiting for its
+// VerticalBlank is looked at every millisecond, and a new window wakes the process at once; a
+// record changed behind the runtime's back is seen within one interval of the usual rate.
+constexpr int64_t kLongestSleep = 1000 / 30;
+
+int64_t millisecondsUntilDue() {
+  t_RuntimeGuard guard;
+  const int64_t now = platform::absoluteMilliseconds();
+  int64_t wait = kLongestSleep;
+  for (const t_Window& w : t_Windows) {
+    if (!w.Initialized || !w.AutoUpdate) continue;
+    wait = std::min(wait, w.VerticalBlank ? w.UpdateStarted + interval(w) - now : 1);
+  }
+  return std::max<int64_t>(wait, 1);
+}
+
+std::mutex g_wakeMutex;
+std::condition_variable g_wake;
+bool g_woken = false;
+
+void sleepUntilDue() {
+  const auto wait = std::chrono::milliseconds(millisecondsUntilDue());  // before the lock: never both
+  std::unique_lock<std::mutex> lock(g_wakeMutex);
+  g_wake.wait_for(lock, wait, [] { return g_woken; });
+  g_woken = false;
 }
 }  // namespace
+
+void t_WakeRefreshProcess() {
+  {
+    std::lock_guard<std::mutex> lock(g_wakeMutex);
+    g_woken = true;
+  }
+  g_wake.notify_one();
+}
 
 void t_WindowAutoUpdateProcess() {
   t_WriteLine("t_WindowAutoUpdateProcess: Start.");
   if (t_ThreadNumber() >= 3) platform::setThreadName("t_WindowAutoUpdate");
   t_AutoUpdateRunning.store(true);
+  // Its looks at the records and the memory are no changes to them.
+  t_RuntimeEntriesUncounted();
   if (t_MemoryReady.load()) {
     while (t_MemoryReady.load() && t_AutoUpdateRunning.load()) {
       bool marked = false;
@@ -69,7 +112,7 @@ void t_WindowAutoUpdateProcess() {
             true);
         marked = true;
       }
-      if (!marked) platform::sleepFor(0, 1000000);
+      if (!marked) sleepUntilDue();
     }
   }
   t_AutoUpdateRunning.store(false);

@@ -7,3 +7,5 @@
 extern std::atomic<bool> t_AutoUpdateRunning;
 
 void t_WindowAutoUpdateProcess();
+// A window became ready to be served: the refresh process looks at once.
+void t_WakeRefreshProcess();

@@ -73,21 +73,29 @@ TEST(GameCapture, DISABLED_Screenshot) {
   EXPECT_TRUE(endProgram(out));
 }
 
-// The game at its preset pause of 50 ms with window 0 shown: CPU seconds per second.
+// The CPU the application takes, in CPU seconds per second: at the delay prompt, while the game
+// plays at its preset pause of 50 ms, and after the program has ended (window 0 shown throughout).
 TEST(GameCapture, DISABLED_IdleCpu) {
   test::OutputCapture out;
+  const double seconds = envNumber("KOLVANE_IDLE_SECONDS", 10);
+  auto measure = [&](const char* what, double goal) {
+    runEventLoop(0.5);
+    const double before = cpuSeconds();
+    runEventLoop(seconds);
+    const double perSecond = (cpuSeconds() - before) / seconds;
+    std::printf("idle-cpu: %-28s %.3f CPU seconds per second over %.0f s (goal: at most %.2f)\n", what, perSecond,
+                seconds, goal);
+    std::fflush(stdout);
+  };
   launch();
   ASSERT_TRUE(waitForLine(3, prompt("50")));
+  measure("at the delay prompt", 0.01);
+  EXPECT_EQ(trimmedLine(3), u32(prompt("50"))) << "the prompt stayed";
   pressReturn();
   ASSERT_TRUE(waitForLine(3, kRunning));
-  double seconds = envNumber("KOLVANE_IDLE_SECONDS", 10);
-  runEventLoop(0.5);
-  double before = cpuSeconds();
-  runEventLoop(seconds);
-  double used = cpuSeconds() - before;
-  std::printf("idle-cpu: %.3f CPU seconds per second over %.0f s at delay 50 (goal: at most 0.10)\n",
-              used / seconds, seconds);
+  measure("playing at delay 50", 0.03);
   EXPECT_EQ(trimmedLine(3), u32(kRunning)) << "the run went on all the time";
   EXPECT_TRUE(endProgram(out));
+  measure("after the program's end", 0.01);
 }
 }  // namespace

@@ -139,7 +139,9 @@ TEST(VideoShown, EveryPictureEqualsAFullBuild) {
       t_ImageRef picture = t_WindowImage(2);
       ASSERT_TRUE(picture);
       ASSERT_EQ(firstDifference(picture->Pixels, fullBuild(2), 203), "") << "depth " << depth << " step " << step;
-      if (held) ASSERT_EQ(firstDifference(held->Pixels, heldPixels, 203), "") << "depth " << depth << " step " << step;
+      if (held) {
+        ASSERT_EQ(firstDifference(held->Pixels, heldPixels, 203), "") << "depth " << depth << " step " << step;
+      }
       if (random() % 5 == 0) {
         held = picture;  // an older picture still held by someone
         heldPixels = picture->Pixels;
@@ -162,7 +164,9 @@ TEST(VideoShown, TheScreenShowsTheFullBuild) {
       for (int i = 0, n = 1 + int(random() % 6); i < n; ++i) {
         randomChange(0, random);
         // A picture taken outside a repaint, as "Bild kopieren" takes one.
-        if (random() % 3 == 0) ASSERT_TRUE(t_WindowImage(0));
+        if (random() % 3 == 0) {
+          ASSERT_TRUE(t_WindowImage(0));
+        }
       }
       settle();
       ASSERT_EQ(firstDifference(shownPixels(0), fullBuild(0), 320), "") << "depth " << depth << " burst " << burst;
