@@ -132,6 +132,9 @@ void setViewNeedsDisplay(NativeView* view) {
   if (view) view->needsDisplay = true;
 }
 
+// Nothing is shown: a part of the view is redrawn as the whole.
+void setViewNeedsDisplayInRect(NativeView* view, Rect) { setViewNeedsDisplay(view); }
+
 void displayView(NativeView* view) {
   if (view) draw(view);
 }
