@@ -128,7 +128,7 @@ t_ImageRef t_ChangedPicture(uint8_t window, const t_Window& w) {
   return handOut(s);
 }
 
-t_ImageRef t_KeepPicture(uint8_t window, const t_Window& w, t_ImageRef picture) {
+t_ImageRef t_KeepPicture(uint8_t window, const t_Window& w, t_ImageRef picture, std::vector<uint8_t>& copy) {
   if (window > 7 || !picture || w.Height <= 0) return picture;
   Shown& s = g_shown[window];
   const bool layoutKept = sameLayout(s, w);
@@ -139,7 +139,9 @@ t_ImageRef t_KeepPicture(uint8_t window, const t_Window& w, t_ImageRef picture) 
   s.start = w.MemoryStart;
   int64_t from, end;
   rowBytes(s, 0, s.height - 1, from, end);
-  s.copy.assign(t_Memory.begin() + s.start, t_Memory.begin() + s.start + end);
+  copy.resize(std::size_t(end));  // already this size: the caller allocated it without the lock
+  std::memcpy(copy.data(), t_Memory.data() + s.start, std::size_t(end));
+  s.copy.swap(copy);
   s.picture = std::move(picture);
   s.handedOut = std::make_shared<std::atomic<int>>(0);
   if (!layoutKept) s.marked.assign(std::size_t(s.height), 0);

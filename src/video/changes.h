@@ -25,7 +25,9 @@ void t_MarksDrawn(uint8_t window);
 // t_WindowImage: the last picture with only its changed rows converted again, when the window's
 // layout is the same and no one still holds that picture; none otherwise.
 t_ImageRef t_ChangedPicture(uint8_t window, const t_Window& w);
-// Keeps a picture built in full from the window's block as its last one; returns what to hand out.
-t_ImageRef t_KeepPicture(uint8_t window, const t_Window& w, t_ImageRef picture);
-// The next picture of the window is built in full.
+// Keeps a picture built in full from the window's block as its last one, with copy (sized to the
+// block's bytes, swapped for the old copy) as its source bytes; returns what to hand out.
+t_ImageRef t_KeepPicture(uint8_t window, const t_Window& w, t_ImageRef picture, std::vector<uint8_t>& copy);
+// The next picture of the window is built in full. Takes the lock itself and frees the kept
+// picture without it.
 void t_ForgetPicture(uint8_t window);

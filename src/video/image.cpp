@@ -342,7 +342,8 @@ void giveBack(uint8_t window, const t_Image* image) {
   std::unique_ptr<t_Image> owned(const_cast<t_Image*>(image));
   Pool& p = pool();
   std::lock_guard<std::mutex> lock(p.mutex);
-  if (p.free[window].size() < kPoolDepth && static_cast<int64_t>(owned->Pixels.size()) == p.pixels[window])
+  // The window's last picture, kept for converting only what changes, is the other spare.
+  if (p.free[window].size() + 1 < kPoolDepth && static_cast<int64_t>(owned->Pixels.size()) == p.pixels[window])
     p.free[window].push_back(std::move(owned));
   else
     owned.reset();
@@ -359,6 +360,7 @@ int64_t sourceBytes(int64_t depth, int64_t pixels) {
 
 void t_ReleaseImageBuffers(uint8_t window) {
   if (window > 7) return;
+  t_ForgetPicture(window);
   Pool& p = pool();
   std::vector<std::unique_ptr<t_Image>> stale;
   std::lock_guard<std::mutex> lock(p.mutex);
@@ -390,10 +392,11 @@ void t_ConvertRange(int64_t bitDepth, const uint8_t* block, uint32_t* picture, i
 t_ImageRef t_WindowImage(uint8_t window) {
   if (!t_MemoryReady.load() || window > 7) return nullptr;
   std::unique_ptr<t_Image> image;
-  // The buffer is taken without the lock; should the window change its size meanwhile, the
-  // next round takes one of the new size.
+  std::vector<uint8_t> copy;  // of the source bytes, for finding what changes next
+  // The buffers are taken without the lock; should the window change its size meanwhile, the
+  // next round takes ones of the new size.
   for (;;) {
-    int64_t pixels = 0;
+    int64_t pixels = 0, bytes = 0;
     {
       t_RuntimeGuard guard;
       t_Window& w = t_Windows[window];
@@ -408,18 +411,21 @@ t_ImageRef t_WindowImage(uint8_t window) {
         return nullptr;
       }
       pixels = w.Width * w.Height;
+      bytes = sourceBytes(depth, pixels);
       // A record that does not describe a block inside the memory gives no picture.
       if (w.Width <= 0 || w.Height <= 0 || w.MemoryStart < 0 ||
-          w.MemoryStart + sourceBytes(depth, pixels) > static_cast<int64_t>(t_Memory.size()))
+          w.MemoryStart + bytes > static_cast<int64_t>(t_Memory.size()))
         return nullptr;
       const double t0 = platform::absoluteTime();
       // Only the rows that changed since the last picture, when that one can be reused.
       t_ImageRef picture = t_ChangedPicture(window, w);
-      if (!picture && image && static_cast<int64_t>(image->Pixels.size()) == pixels) {
+      if (!picture && image && static_cast<int64_t>(image->Pixels.size()) == pixels &&
+          static_cast<int64_t>(copy.size()) == bytes) {
         image->Width = w.Width;
         image->Height = w.Height;
         t_ConvertPixels(bestPath(), depth, t_Memory.data() + w.MemoryStart, image->Pixels.data(), pixels);
-        picture = t_KeepPicture(window, w, t_ImageRef(image.release(), [window](const t_Image* p) { giveBack(window, p); }));
+        picture = t_KeepPicture(window, w, t_ImageRef(image.release(), [window](const t_Image* p) { giveBack(window, p); }),
+                                copy);
       }
       if (picture) {
         w.UpdateDuration = platform::absoluteMicroseconds() - static_cast<int64_t>(t0 * 1000000.0);
@@ -429,5 +435,6 @@ t_ImageRef t_WindowImage(uint8_t window) {
     }
     image.reset();
     image = takeBuffer(window, pixels);
+    copy.resize(static_cast<std::size_t>(bytes));
   }
 }
