@@ -73,9 +73,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_STRIP_FILES ON)
 # dpkg-shlibdeps names the exact library packages the executables link (the X11 platform plugin
-# ships with libqt6gui6); without it each package's own list stands in.
+# ships with libqt6gui6); cpack finds the executables with file. Without the two each package's
+# own list stands in.
 find_program(KOLVANE_DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(KOLVANE_DPKG_SHLIBDEPS)
+find_program(KOLVANE_FILE file)
+if(KOLVANE_DPKG_SHLIBDEPS AND KOLVANE_FILE)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
 
@@ -87,7 +89,7 @@ file(READ ${CMAKE_CURRENT_LIST_DIR}/description CPACK_DEBIAN_KOLVANE_DESCRIPTION
 # Beyond the libraries it links, the program loads Qt's German translations; dpkg-shlibdeps adds
 # the libraries to this list.
 set(CPACK_DEBIAN_KOLVANE_PACKAGE_DEPENDS "qt6-translations-l10n")
-if(NOT KOLVANE_DPKG_SHLIBDEPS)
+if(NOT CPACK_DEBIAN_PACKAGE_SHLIBDEPS)
   string(PREPEND CPACK_DEBIAN_KOLVANE_PACKAGE_DEPENDS "libc6, libstdc++6, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libsndfile1, libpulse0, ")
 endif()
 
