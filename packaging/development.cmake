@@ -24,6 +24,15 @@ file(RELATIVE_PATH KOLVANE_PC_TO_PREFIX /prefix/${KOLVANE_INSTALL_LIBDIR}/pkgcon
 string(REGEX REPLACE "/$" "" KOLVANE_PC_TO_PREFIX "${KOLVANE_PC_TO_PREFIX}")
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/include/kolvane DESTINATION include COMPONENT dev)
 install(TARGETS kolvane_library EXPORT KolvaneTargets ARCHIVE DESTINATION ${KOLVANE_INSTALL_LIBDIR} COMPONENT dev)
+# A stripped install (the package's) keeps the symbols but not the debug information, as Debian's
+# own static libraries do.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug --remove-section=.comment --enable-deterministic-archives
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${KOLVANE_INSTALL_LIBDIR}/libkolvane.a\"
+      COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+" COMPONENT dev)
 install(EXPORT KolvaneTargets NAMESPACE Kolvane:: DESTINATION ${KOLVANE_INSTALL_LIBDIR}/cmake/Kolvane COMPONENT dev)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/KolvaneConfig.cmake.in ${CMAKE_BINARY_DIR}/KolvaneConfig.cmake @ONLY)
 write_basic_package_version_file(${CMAKE_BINARY_DIR}/KolvaneConfigVersion.cmake COMPATIBILITY SameMajorVersion)
