@@ -12,9 +12,11 @@
 /// A byte string.
 using Bytes = std::vector<uint8_t>;
 
-/// Writes one whole line to standard output (a line end is added); safe from any thread.
+/// Writes one whole line to standard output (a line end is added); safe from any thread, and
+/// never waits for the reader: lines arrive whole and in call order, and when a reader falls far
+/// behind, whole lines are dropped and one line then says how many.
 void t_WriteLine(std::string_view line);
-/// Writes text to standard output without a line end.
+/// Writes text to standard output without a line end, in the same order as the lines.
 void t_WriteText(std::string_view text);
 
 /// Upper-case form of each byte of the character set.

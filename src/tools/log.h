@@ -1,11 +1,18 @@
 // The one writer of diagnostic lines and redirected text on standard output.
 #pragma once
 #include "kolvane/tools.h"
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 
+// Waits at most the given time until everything written so far is on standard output; true
+// when it is.
+bool t_FlushOutput(int64_t milliseconds);
+// How many bytes may wait for the reader before writes are dropped (1 MiB unless set).
+void t_SetOutputLimit(std::size_t bytes);
 
-// Tests read what was written: the sink sees every line (with its '\n') and every text piece.
-// Output still goes to standard output. Pass an empty function to remove the sink.
+// Tests read what was written: the sink sees every line (with its '\n') and every text piece, in
+// order, before it goes to standard output. Pass an empty function to remove the sink.
 void t_SetOutputSink(std::function<void(std::string_view)> sink);

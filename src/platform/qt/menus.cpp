@@ -6,7 +6,6 @@
 #include <QKeySequence>
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -14,6 +13,7 @@
 #include "platform/menus.h"
 #include "platform/qt/keys.h"
 #include "platform/qt/native.h"
+#include "tools/log.h"
 
 namespace platform::qt {
 std::vector<NativeMenu*> g_menus;
@@ -77,7 +77,6 @@ void keyEquivalent(const QAction* action, std::string& key, uint64_t& mask) {
 // the clipboard's hand-over to the clipboard manager comes first, for one second at most.
 void quit() {
   applicationWillTerminate();
-  std::fflush(stdout);
   try {
     std::thread([] {
       std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -86,6 +85,8 @@ void quit() {
   } catch (...) {
     std::_Exit(0);  // without the bound, no hand-over
   }
+  // The last lines, as far as a reader takes them within the same bound.
+  t_FlushOutput(500);
   handOverClipboard();
   std::_Exit(0);
 }
