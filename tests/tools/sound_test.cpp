@@ -101,4 +101,35 @@ TEST(SoundConcurrency, FirstRequestsFromSeveralThreadsAtOnce) {
   for (auto& t : threads) t.join();
   waitUntilQuiet();
 }
+// A valid file in a format the sound server refuses (16-bit at 1,000,000 Hz) counts as missing:
+// the warning sound stands in for it, and nothing aborts.
+TEST(Sound, AFormatTheServerRefusesCountsAsMissing) {
+  const fs::path bundle = fs::temp_directory_path() / ("kolvane-sound-rate-" + std::to_string(::getpid()));
+  fs::create_directories(bundle / "Contents" / "Resources");
+  const std::string path = (bundle / "Contents/Resources/click.aif").string();
+  SF_INFO info{};
+  info.samplerate = 1000000;
+  info.channels = 1;
+  info.format = SF_FORMAT_AIFF | SF_FORMAT_PCM_16;
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+  std::vector<short> samples(2000);
+  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<short>((i % 100) * 300);
+  ASSERT_EQ(sf_writef_short(file, samples.data(), static_cast<sf_count_t>(samples.size())), 2000);
+  sf_close(file);
+  // The file itself is sound: libsndfile reads it back.
+  const Decoded d = decode(path);
+  ASSERT_TRUE(d.ok);
+  EXPECT_EQ(d.info.samplerate, 1000000);
+
+  platform::setBundlePath(bundle.string());
+  EXPECT_EQ(platform::soundNamed("click.aif"), nullptr);
+  test::OutputCapture out;
+  for (int i = 0; i < 3; ++i) playclick();
+  test::pump(300);
+  EXPECT_TRUE(out.lines().empty());
+  platform::setBundlePath(KOLVANE_TEST_BUNDLE);
+  fs::remove_all(bundle);
+}
+
 }  // namespace

@@ -30,6 +30,14 @@ std::mutex g_mutex;
 // Never destroyed: a detached player thread may still write its sound's flag while the process exits.
 auto& g_sounds = *new std::map<std::string, std::unique_ptr<NativeSound>>;
 
+pa_sample_spec sampleSpec(const NativeSound& sound) {
+  pa_sample_spec format{};
+  format.format = PA_SAMPLE_S16NE;
+  format.rate = static_cast<uint32_t>(sound.rate);
+  format.channels = static_cast<uint8_t>(sound.channels);
+  return format;
+}
+
 std::unique_ptr<NativeSound> decode(const std::string& path) {
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
@@ -43,16 +51,16 @@ std::unique_ptr<NativeSound> decode(const std::string& path) {
     sound->samples.resize(static_cast<std::size_t>(got < 0 ? 0 : got) * info.channels);
   }
   sf_close(file);
+  // A format the sound server would refuse (libpulse asserts on it) counts as no sound at all.
   if (sound->rate <= 0 || sound->channels <= 0 || sound->channels > static_cast<int>(PA_CHANNELS_MAX)) return nullptr;
+  const pa_sample_spec spec = sampleSpec(*sound);
+  if (!pa_sample_spec_valid(&spec)) return nullptr;
   return sound;
 }
 
 // Runs on its own thread (not a runtime thread: it takes no thread number).
 void play(NativeSound* sound) {
-  pa_sample_spec format{};
-  format.format = PA_SAMPLE_S16NE;
-  format.rate = static_cast<uint32_t>(sound->rate);
-  format.channels = static_cast<uint8_t>(sound->channels);
+  const pa_sample_spec format = sampleSpec(*sound);
   // A short target length keeps the sound prompt and lets drain end soon after the last sample.
   pa_buffer_attr attr;
   attr.maxlength = static_cast<uint32_t>(-1);
