@@ -2,8 +2,10 @@
 #include "text/font.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -12,6 +14,8 @@
 
 namespace {
 const uint8_t kIdentifier[4] = {'z', 'e', 'b', 'f'};
+// Far above any resource (a full 256-glyph font of the largest cells is under 17 MB).
+constexpr off_t kMaxFileSize = off_t{64} << 20;
 
 // A field that does not lie wholly inside a short file reads as 0.
 uint64_t readBigEndian(const Bytes& file, std::size_t offset, std::size_t size) {
@@ -29,13 +33,29 @@ t_Font failureRecord(int64_t headerSize) {
 }  // namespace
 
 Bytes getbinaryfromfile(const std::string& path) {
-  auto fail = [](int error) {
-    t_WriteLine(std::string("getbinaryfromfile: Error #") + std::strerror(error));
+  auto fail = [](const char* description) {
+    t_WriteLine(std::string("getbinaryfromfile: Error #") + description);
     return Bytes();
   };
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fail(errno);
+  // Without blocking, so that a FIFO cannot hold the start; only regular files are read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return fail(std::strerror(errno));
+  struct stat info {};
+  const char* refused = nullptr;
+  if (::fstat(fd, &info) != 0)
+    refused = std::strerror(errno);
+  else if (S_ISDIR(info.st_mode))
+    refused = std::strerror(EISDIR);
+  else if (!S_ISREG(info.st_mode))
+    refused = "Not a regular file";
+  else if (info.st_size > kMaxFileSize)
+    refused = std::strerror(EFBIG);
+  if (refused) {
+    ::close(fd);
+    return fail(refused);
+  }
   Bytes bytes;
+  bytes.reserve(static_cast<std::size_t>(info.st_size));
   uint8_t buffer[65536];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -43,9 +63,14 @@ Bytes getbinaryfromfile(const std::string& path) {
       if (errno == EINTR) continue;
       const int error = errno;
       ::close(fd);
-      return fail(error);
+      return fail(std::strerror(error));
     }
     if (n == 0) break;
+    // A file that grows while it is read is still held to the limit.
+    if (bytes.size() + static_cast<std::size_t>(n) > static_cast<std::size_t>(kMaxFileSize)) {
+      ::close(fd);
+      return fail(std::strerror(EFBIG));
+    }
     bytes.insert(bytes.end(), buffer, buffer + n);
   }
   ::close(fd);
@@ -96,18 +121,19 @@ void t_DecompressFont(t_Font& font) {
   if (font.Format != 102 && font.Format != 100) return;
   if (!font.Data.empty()) {
     const unsigned width = font.Data[0];
-    const std::vector<uint32_t> codes = t_UnpackCodes(font.Data.data() + 1, font.Data.size() - 1, width);
     // More than a full 256-glyph font can only come from a corrupt stream.
     const uint64_t cells = static_cast<uint64_t>(font.Width) * static_cast<uint64_t>(font.Height);
-    font.Data = t_LzwDecode(codes, static_cast<std::size_t>(256 * cells));
+    const std::size_t cap = static_cast<std::size_t>(256 * cells);
+    const std::vector<uint32_t> codes = t_UnpackCodes(font.Data.data() + 1, font.Data.size() - 1, width, cap + 1);
+    font.Data = t_LzwDecode(codes, cap);
   }
   font.Format = font.Format == 102 ? 2 : 0;
 }
 
-std::vector<uint32_t> t_UnpackCodes(const uint8_t* data, std::size_t size, unsigned width) {
+std::vector<uint32_t> t_UnpackCodes(const uint8_t* data, std::size_t size, unsigned width, std::size_t maxCodes) {
   std::vector<uint32_t> codes;
-  if (width == 0) return codes;  // no code ever fills
-  codes.reserve(size * 8 / width);
+  if (width == 0 || maxCodes == 0) return codes;  // no code ever fills
+  codes.reserve(std::min<std::size_t>(size / width * 8 + 8, maxCodes));
   if (width <= 32) {
     // Whole bytes into a bit buffer; it never holds more than width + 7 bits.
     const uint64_t mask = (uint64_t{1} << width) - 1;
@@ -119,6 +145,7 @@ std::vector<uint32_t> t_UnpackCodes(const uint8_t* data, std::size_t size, unsig
       while (bits >= width) {
         bits -= width;
         codes.push_back(static_cast<uint32_t>((buffer >> bits) & mask));
+        if (codes.size() == maxCodes) return codes;
       }
     }
     return codes;
@@ -137,6 +164,7 @@ std::vector<uint32_t> t_UnpackCodes(const uint8_t* data, std::size_t size, unsig
       }
       if (++count == width) {
         codes.push_back(wide ? 0xFFFFFF00u | static_cast<uint32_t>(accumulator & 0xFF) : static_cast<uint32_t>(accumulator));
+        if (codes.size() == maxCodes) return codes;
         accumulator = 0;
         wide = false;
         count = 0;

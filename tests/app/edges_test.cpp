@@ -2,10 +2,12 @@
 // reader that goes away, no display, no room for the program thread's stack.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -137,4 +139,38 @@ TEST(ProcessEdgesTest, AProgramThreadThatCannotStartIsReported) {
   EXPECT_TRUE(test::childRunning(child.pid));
   test::stopChild(child);
 #endif
+}
+
+// A font that is a FIFO and one that is a link to /dev/zero: both are reported with the loader's
+// lines, and the application starts and runs its program all the same.
+TEST(ProcessEdgesTest, FontsThatAreNoRegularFilesAreReportedAndTheApplicationRuns) {
+  namespace fs = std::filesystem;
+  const fs::path bundle = fs::temp_directory_path() / ("kolvane-odd-bundle-" + std::to_string(::getpid())) / "Kolvane.app";
+  fs::create_directories(bundle / "Contents/bin");
+  fs::create_directories(bundle / "Contents/Resources");
+  fs::copy_file(test::kolvaneExecutable(), bundle / "Contents/bin/kolvane");
+  const fs::path real = fs::path(KOLVANE_TEST_BUNDLE) / "Contents/Resources";
+  for (const char* name : {"click.aif", "sysbeep.aif"}) fs::copy_file(real / name, bundle / "Contents/Resources" / name);
+  ASSERT_EQ(mkfifo((bundle / "Contents/Resources/MenloBold 16x32.font").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", bundle / "Contents/Resources/MenloRegular 16x32.font");
+
+  test::ChildOptions options;
+  options.executable = (bundle / "Contents/bin/kolvane").string();
+  test::Child child = test::startChild(options);
+  ASSERT_GT(child.pid, 0);
+  std::string text;
+  const std::vector<std::string> expected = {
+      "getbinaryfromfile: Error #Not a regular file",
+      "t_LoadFontResource: Could not load file \u201EMenloBold 16x32.font\u201C",
+      "t_LoadFontResource: Could not load file \u201EMenloRegular 16x32.font\u201C",
+      "t_InputForm: Window is not a graphic window.",
+  };
+  EXPECT_TRUE(test::readUntil(child.out, text, [&](const std::string& t) {
+    for (const std::string& line : expected)
+      if (!hasLine(t, line)) return false;
+    return true;
+  }, 30000)) << text;
+  EXPECT_TRUE(test::childRunning(child.pid));
+  test::stopChild(child);
+  fs::remove_all(bundle.parent_path());
 }
