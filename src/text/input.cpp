@@ -2,6 +2,8 @@
 // The editor keeps its state in the window record, so a program may also feed it keys itself.
 #include "text/input.h"
 
+#include <algorithm>
+#include <climits>
 #include <optional>
 
 #include "app/launch.h"
@@ -17,6 +19,7 @@
 
 namespace {
 constexpr int64_t kPollNanoseconds = 10000000;  // 10 ms between two looks at the queue
+constexpr std::size_t kPostTextLimit = 32767;    // characters posted by one t_PostText
 
 t_Window* textWindow(const char* name, uint8_t window) {
   if (!t_CheckTextWindow(name, window)) return nullptr;
@@ -105,10 +108,24 @@ void copyToPasteboard(const std::u32string& text) {
       true);
 }
 
-void pasteFromPasteboard() {
+// How many more characters the field takes: up to its maximum and short of the last column.
+int64_t roomOf(const t_Window& w) {
+  int64_t columns = 0;
+  if (__builtin_sub_overflow(w.TextLastColumn, w.InputHpos, &columns)) columns = w.InputHpos < 0 ? INT64_MAX : 0;
+  const int64_t room = std::min(w.InputMaxCharacters, columns) - int64_t(w.InputString.size());
+  return room > 0 ? room : 0;
+}
+
+// Posts no more keys than the field has room for: a huge clipboard line costs nothing.
+void pasteFromPasteboard(int64_t room) {
   std::string text;
   t_OnMainThread([&text] { text = platform::pasteboardString().value_or(std::string()); }, true);
-  t_PostText(scalarstoutf8(toEscapeForm(utf8toscalars(text))));
+  std::u32string line = utf8toscalars(text);
+  // Every character gives at least one key: what lies beyond the room is never converted.
+  if (int64_t(line.size()) > room) line.resize(std::size_t(room));
+  std::u32string keys = toEscapeForm(line);
+  if (int64_t(keys.size()) > room) keys.resize(std::size_t(room));
+  t_PostText(scalarstoutf8(keys));
 }
 
 // Code entry: up to three digits by key; the first other key ends it and is consumed.
@@ -264,7 +281,7 @@ void t_InputEdit(uint8_t window, int64_t key) {
       }
       break;
     case 21: ++pos; break;
-    case 22: pasteFromPasteboard(); break;
+    case 22: pasteFromPasteboard(roomOf(*w)); break;
     case 24: {
       s.erase(0, std::size_t(pos));
       pos = 0;
@@ -320,7 +337,10 @@ void t_InputInsert(uint8_t window, int64_t code) {
 }
 
 void t_PostText(const std::string& text) {
-  for (char32_t c : utf8toscalars(text)) {
+  std::u32string characters = utf8toscalars(text);
+  // Far more than any line a program takes, few enough that the queue stays small.
+  if (characters.size() > kPostTextLimit) characters.resize(kPostTextLimit);
+  for (char32_t c : characters) {
     t_Event event;
     event.Kind = 1;
     event.Index = 0;

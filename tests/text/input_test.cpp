@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -468,4 +469,39 @@ TEST(Input, KeypadWithoutNumLockMovesAndDeletes) {
   EXPECT_EQ(lineText(0, 1), "> <hllo word>");
   key(Qt::Key_Return);
   EXPECT_EQ(form.finish(), "<hllo word>");
+}
+
+// A huge clipboard line pasted into a short field posts only the keys the field has room for.
+TEST(Input, PastingAHugeLinePostsNoMoreKeysThanTheFieldTakes) {
+  initScreen();
+  struct Case {
+    std::string preset;
+    int64_t max;
+    int64_t column;  // where the field starts
+    std::size_t keys;
+  };
+  // Five characters at most with two preset: three; a field in column 70 of 80 takes 10 in all.
+  const Case cases[] = {{"50", 5, 1, 3}, {"", 5, 1, 5}, {"12345", 5, 1, 0}, {"", 30, 70, 10}, {"1234", 30, 70, 6}};
+  platform::pasteboardSetString(std::string(5000000, '7') + "\n8");
+  for (const Case& c : cases) {
+    t_Htab(0, c.column);
+    t_InputForm(0, "", c.preset, true, 2, c.max);
+    t_InputEdit(0, 22);
+    const std::vector<int64_t> values = queuedValues();
+    EXPECT_EQ(values.size(), c.keys) << c.preset << " " << c.max << " " << c.column;
+    EXPECT_TRUE(std::all_of(values.begin(), values.end(), [](int64_t v) { return v == '7'; }));
+    std::lock_guard<std::mutex> lock(t_EventQueueLock);
+    t_EventQueue.clear();
+    t_EventAvailable = false;
+  }
+  platform::pasteboardClear();
+}
+
+// Other callers of t_PostText are bounded too: at most 32,767 keys from one call.
+TEST(Input, PostTextPostsAtMost32767Keys) {
+  t_PostText(std::string(100000, 'a'));
+  EXPECT_EQ(queuedValues().size(), 32767u);
+  std::lock_guard<std::mutex> lock(t_EventQueueLock);
+  t_EventQueue.clear();
+  t_EventAvailable = false;
 }
