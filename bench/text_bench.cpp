@@ -42,7 +42,7 @@ void BM_PrintScreen(benchmark::State& state) {
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * 1280 * 800 * depth / 8);
 }
-BENCHMARK(BM_PrintScreen)->Arg(24)->Arg(32)->Arg(8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrintScreen)->Arg(1)->Arg(4)->Arg(8)->Arg(16)->Arg(24)->Arg(32)->Unit(benchmark::kMicrosecond);
 
 // The same screen through the scalar loop only, to see what the vector rows gain.
 void BM_PrintScreenScalar(benchmark::State& state) {

@@ -8,6 +8,7 @@
 #include "app/textwindows.h"
 #include "platform/runtime_lock.h"
 #include "text/font.h"
+#include "video/changes.h"
 #include "video/image.h"
 #include "video/initwindow.h"
 #include "video/memory.h"
@@ -53,6 +54,8 @@ void BM_WindowImage(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
+    // A whole new picture each time, as when every row has changed.
+    t_ForgetPicture(window);
     t_ImageRef image = t_WindowImage(window);
     benchmark::DoNotOptimize(image.get());
     if (!image) {
@@ -62,5 +65,28 @@ void BM_WindowImage(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 1280 * 800 * 4);
 }
+// Each conversion path on its own (0 the formula as the compiler vectorises it, 1 SSSE3, 2 AVX2),
+// so that a hand-written path stays only where it beats the compiler's.
+void BM_ConvertPixels(benchmark::State& state) {
+  const int64_t depth = state.range(0);
+  const int path = static_cast<int>(state.range(1));
+  if (!t_ImagePathAvailable(path)) {
+    state.SkipWithError("path not on this processor");
+    return;
+  }
+  constexpr int64_t kPixels = 1280 * 800;
+  std::vector<uint8_t> source(kPixels * 4);
+  std::mt19937 random(static_cast<unsigned>(depth));
+  for (auto& b : source) b = static_cast<uint8_t>(random());
+  std::vector<uint32_t> out(kPixels);
+  for (auto _ : state) {
+    t_ConvertPixels(path, depth, source.data(), out.data(), kPixels);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kPixels * 4);
+}
+BENCHMARK(BM_ConvertPixels)->ArgsProduct({{1, 4, 8, 16, 24, 32}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(BM_WindowImage)->Arg(1)->Arg(4)->Arg(8)->Arg(16)->Arg(24)->Arg(32)->Unit(benchmark::kMicrosecond);
 }  // namespace

@@ -97,33 +97,46 @@ void pixelBytes(int64_t depth, int64_t px, int64_t n, int64_t& first, int64_t& l
   }
 }
 
-// The 4-bit index for each glyph grey, worked out once per character on first use.
-struct FourBitTable {
-  int16_t index[256];
-  FourBitTable() { std::memset(index, 0xFF, sizeof index); }
-  uint8_t get(unsigned g, const Rgb& ink, const Rgb& paper) {
-    if (index[g] < 0)
-      index[g] = fourBitIndex(blend(g, ink.r, paper.r), blend(g, ink.g, paper.g), blend(g, ink.b, paper.b));
-    return uint8_t(index[g]);
-  }
+// What a glyph grey g gives at 1, 4, 8 and 16 bits for one pair of ink and paper, worked out
+// once per pair and kept: the nearest-colour search runs once per pair and grey, not per pixel.
+struct PairTable {
+  bool ready = false;
+  uint8_t grey[256];  // 8 and 16 bits
+  uint8_t four[256];  // the 4-bit index
+  uint8_t bit[256];   // the 1-bit pixel
 };
+PairTable g_pairs[16][16];  // filled under the runtime lock, which t_PrintSymbol holds
+
+const PairTable& pairTable(unsigned inkIndex, unsigned paperIndex) {
+  PairTable& t = g_pairs[inkIndex][paperIndex];
+  if (t.ready) return t;
+  const Rgb ink = paletteEntry(inkIndex), paper = paletteEntry(paperIndex);
+  const unsigned inkGrey = (ink.r + ink.g + ink.b) / 3, paperGrey = (paper.r + paper.g + paper.b) / 3;
+  for (unsigned g = 0; g < 256; ++g) {
+    const unsigned r = blend(g, ink.r, paper.r), gr = blend(g, ink.g, paper.g), b = blend(g, ink.b, paper.b);
+    t.grey[g] = uint8_t(blend(g, inkGrey, paperGrey));
+    t.four[g] = fourBitIndex(r, gr, b);
+    t.bit[g] = r + gr + b >= 384;
+  }
+  t.ready = true;
+  return t;
+}
 
 // One pixel at any depth; addr is the pixel's first byte (for 1 and 4 bits the byte holding it).
-__attribute__((always_inline)) inline void putPixel(const Cell& c, uint8_t* p, int64_t px, unsigned g, FourBitTable& four) {
+__attribute__((always_inline)) inline void putPixel(const Cell& c, uint8_t* p, int64_t px, unsigned g, const PairTable& pair) {
   switch (c.depth) {
     case 1: {
-      const unsigned sum = blend(g, c.ink.r, c.paper.r) + blend(g, c.ink.g, c.paper.g) + blend(g, c.ink.b, c.paper.b);
       const uint8_t bit = uint8_t(0x80u >> (px & 7));
-      *p = sum >= 384 ? uint8_t(*p | bit) : uint8_t(*p & ~bit);
+      *p = pair.bit[g] ? uint8_t(*p | bit) : uint8_t(*p & ~bit);
       break;
     }
     case 4: {
-      const uint8_t index = four.get(g, c.ink, c.paper);
+      const uint8_t index = pair.four[g];
       *p = (px & 1) ? uint8_t((*p & 0xF0) | index) : uint8_t((*p & 0x0F) | (index << 4));
       break;
     }
-    case 8: p[0] = uint8_t(blend(g, c.inkGrey, c.paperGrey)); break;
-    case 16: p[1] = uint8_t(blend(g, c.inkGrey, c.paperGrey)); break;
+    case 8: p[0] = pair.grey[g]; break;
+    case 16: p[1] = pair.grey[g]; break;
     case 24:
       p[0] = uint8_t(blend(g, c.ink.r, c.paper.r));
       p[1] = uint8_t(blend(g, c.ink.g, c.paper.g));
@@ -145,6 +158,78 @@ inline int64_t pixelOffset(int64_t depth, int64_t px) {
     case 16: return 2 * px;
     case 24: return 3 * px;
     default: return 4 * px;
+  }
+}
+
+// A whole cell at 1, 4, 8 or 16 bits from the pair's table, eight pixels at a time; eight
+// pixels all paper or all ink (most of a glyph) are one store. At 1 and 4 bits the cell starts
+// and ends on a byte.
+template <int Depth>
+__attribute__((optimize("O3"), noinline)) void cellTable(const Cell& c, uint8_t* first, const PairTable& t) {
+  const int64_t fw = c.fw, fh = c.fh, stride = c.stride;
+  constexpr int kBytes8 = Depth == 1 ? 1 : Depth == 4 ? 4 : Depth == 8 ? 8 : 16;  // per 8 pixels
+  uint8_t paper8[16], ink8[16];
+  auto fill = [&](uint8_t* out, const uint8_t* g) {
+    if constexpr (Depth == 1) {
+      *out = uint8_t(t.bit[g[0]] << 7 | t.bit[g[1]] << 6 | t.bit[g[2]] << 5 | t.bit[g[3]] << 4 | t.bit[g[4]] << 3 |
+                     t.bit[g[5]] << 2 | t.bit[g[6]] << 1 | t.bit[g[7]]);
+    } else if constexpr (Depth == 4) {
+      uint32_t v = 0;
+      for (int i = 0; i < 4; ++i) v |= uint32_t(t.four[g[2 * i]] << 4 | t.four[g[2 * i + 1]]) << (8 * i);
+      std::memcpy(out, &v, 4);
+    } else if constexpr (Depth == 8) {
+      // One store of the eight bytes, built in a register.
+      uint64_t v = 0;
+      for (int i = 0; i < 8; ++i) v |= uint64_t(t.grey[g[i]]) << (8 * i);
+      std::memcpy(out, &v, 8);
+    } else {
+      uint64_t lo = 0, hi = 0, oldLo, oldHi;
+      for (int i = 0; i < 4; ++i) lo |= uint64_t(t.grey[g[i]]) << (16 * i + 8);
+      for (int i = 0; i < 4; ++i) hi |= uint64_t(t.grey[g[i + 4]]) << (16 * i + 8);
+      std::memcpy(&oldLo, out, 8);
+      std::memcpy(&oldHi, out + 8, 8);
+      constexpr uint64_t kFirst = 0x00FF00FF00FF00FFull;  // the first byte of each pixel stays
+      lo |= oldLo & kFirst;
+      hi |= oldHi & kFirst;
+      std::memcpy(out, &lo, 8);
+      std::memcpy(out + 8, &hi, 8);
+    }
+  };
+  const uint8_t zeros[8] = {0, 0, 0, 0, 0, 0, 0, 0}, ones[8] = {255, 255, 255, 255, 255, 255, 255, 255};
+  std::memset(paper8, 0, sizeof paper8);
+  std::memset(ink8, 0, sizeof ink8);
+  fill(paper8, zeros);
+  fill(ink8, ones);
+  for (int64_t r = 0; r < fh; ++r) {
+    const uint8_t* g = c.glyph + r * fw;
+    uint8_t* out = first + r * stride;
+    for (int64_t k = 0; k < fw; k += 8, g += 8, out += kBytes8) {
+      uint64_t v;
+      std::memcpy(&v, g, 8);
+      const uint8_t* same = v == 0 ? paper8 : v == ~uint64_t(0) ? ink8 : nullptr;
+      if constexpr (Depth == 16) {
+        // The first byte of each pixel keeps what it held.
+        if (same) {
+          uint64_t lo, hi, newLo, newHi;
+          constexpr uint64_t kFirst = 0x00FF00FF00FF00FFull;
+          std::memcpy(&lo, out, 8);
+          std::memcpy(&hi, out + 8, 8);
+          std::memcpy(&newLo, same, 8);
+          std::memcpy(&newHi, same + 8, 8);
+          lo = (lo & kFirst) | (newLo & ~kFirst);
+          hi = (hi & kFirst) | (newHi & ~kFirst);
+          std::memcpy(out, &lo, 8);
+          std::memcpy(out + 8, &hi, 8);
+        } else {
+          fill(out, g);
+        }
+      } else {
+        if (same)
+          std::memcpy(out, same, kBytes8);
+        else
+          fill(out, g);
+      }
+    }
   }
 }
 
@@ -378,7 +463,24 @@ void drawCell(const Cell& c) {
     }
   }
 #endif
-  FourBitTable four;
+  const PairTable& pair = pairTable(c.inkIndex, c.paperIndex);
+  // The common case at the depths of one byte or less per pixel: the whole cell inside the
+  // block, its glyph wholly in the font, eight pixels at a time on whole bytes.
+  if (c.depth <= 16 && c.fw % 8 == 0 && c.available >= c.fw * c.fh && (c.depth > 4 || c.px0 % 8 == 0)) {
+    const int64_t first = c.base + c.py0 * c.stride + pixelOffset(c.depth, c.px0);
+    int64_t a, last;
+    pixelBytes(c.depth, c.px0, c.fw, a, last);
+    last += c.base + (c.py0 + c.fh - 1) * c.stride;
+    if (first >= c.low && last <= c.high) {
+      uint8_t* at = c.memory + first;
+      switch (c.depth) {
+        case 1: cellTable<1>(c, at, pair); return;
+        case 4: cellTable<4>(c, at, pair); return;
+        case 8: cellTable<8>(c, at, pair); return;
+        case 16: cellTable<16>(c, at, pair); return;
+      }
+    }
+  }
   for (int64_t r = 0; r < c.fh; ++r) {
     // Pixels of this row that the font's data really holds.
     int64_t n = c.available - r * c.fw;
@@ -400,7 +502,7 @@ void drawCell(const Cell& c) {
 #endif
       for (; k < n; ++k) {
         const int64_t px = c.px0 + k;
-        putPixel(c, row + pixelOffset(c.depth, px), px, glyph[k], four);
+        putPixel(c, row + pixelOffset(c.depth, px), px, glyph[k], pair);
       }
     } else {
       // A cell reaching past the block: only the bytes inside it are written.
@@ -409,7 +511,7 @@ void drawCell(const Cell& c) {
         int64_t a, b;
         pixelBytes(c.depth, px, 1, a, b);
         if (rowStart + a < c.low || rowStart + b > c.high) continue;
-        putPixel(c, c.memory + rowStart + a, px, glyph[k], four);
+        putPixel(c, c.memory + rowStart + a, px, glyph[k], pair);
       }
     }
   }

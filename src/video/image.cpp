@@ -1,12 +1,11 @@
 // The picture of a graphic window, converted from its graphic block into 0xAARRGGBB words.
 //
-// Every depth has the scalar formula and hand-vectorised SSSE3 and AVX2 paths chosen at run time;
-// each path gives exactly the scalar formula's words. Output buffers are reused through a small
+// Every depth has the scalar formula, built for AVX2 and for any processor; on x86 hand-vectorised
+// SSSE3 and AVX2 paths, chosen at run time, stay where they beat the compiler's loop; each path
+// gives exactly the formula's words. Output buffers are reused through a small
 // per-window pool, so a picture costs no allocation once the pool is warm, and are allocated
 // outside the runtime lock.
 #include "video/image.h"
-
-#include <immintrin.h>
 
 #include <algorithm>
 #include <cstring>
@@ -19,6 +18,15 @@
 #include "tools/log.h"
 #include "video/changes.h"
 #include "video/memory.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define KOLVANE_X86 1
+// The formula's loops in two builds, one for processors with AVX2, chosen when the program loads.
+#define KOLVANE_CLONES __attribute__((target_clones("avx2", "default"), optimize("O3")))
+#else
+#define KOLVANE_CLONES __attribute__((optimize("O3")))
+#endif
 
 namespace {
 constexpr uint32_t kAlpha = 0xFF000000u;
@@ -43,7 +51,7 @@ const Palette& palette() {
 uint32_t grey(uint8_t g) { return kAlpha | static_cast<uint32_t>(g) * 0x010101u; }
 
 // ---- The scalar formula, pixel p from `from` to `to` (also the tails of the vector paths).
-void scalar(int64_t depth, const uint8_t* s, uint32_t* d, int64_t from, int64_t to) {
+KOLVANE_CLONES void scalar(int64_t depth, const uint8_t* s, uint32_t* d, int64_t from, int64_t to) {
   const uint32_t* pal = palette().word;
   switch (depth) {
     case 1:
@@ -71,6 +79,7 @@ void scalar(int64_t depth, const uint8_t* s, uint32_t* d, int64_t from, int64_t 
   }
 }
 
+#ifdef KOLVANE_X86
 // The first pixels by the formula until the output is aligned to `bytes`, so that no vector
 // store splits a cache line; for 1 and 4 bits only where the source stays on a byte boundary.
 int64_t alignedStart(int64_t depth, const uint8_t* s, uint32_t* d, int64_t n, uintptr_t bytes) {
@@ -128,21 +137,9 @@ __attribute__((target("ssse3"))) void ssse3(int64_t depth, const uint8_t* s, uin
       }
       break;
     }
-    case 8: {
-      const __m128i m0 = _mm_setr_epi8(0, 0, 0, z, 1, 1, 1, z, 2, 2, 2, z, 3, 3, 3, z);
-      const __m128i m1 = _mm_setr_epi8(4, 4, 4, z, 5, 5, 5, z, 6, 6, 6, z, 7, 7, 7, z);
-      const __m128i m2 = _mm_setr_epi8(8, 8, 8, z, 9, 9, 9, z, 10, 10, 10, z, 11, 11, 11, z);
-      const __m128i m3 = _mm_setr_epi8(12, 12, 12, z, 13, 13, 13, z, 14, 14, 14, z, 15, 15, 15, z);
-      for (; p + 16 <= n; p += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p));
-        __m128i* out = reinterpret_cast<__m128i*>(d + p);
-        _mm_storeu_si128(out, _mm_or_si128(_mm_shuffle_epi8(v, m0), alpha));
-        _mm_storeu_si128(out + 1, _mm_or_si128(_mm_shuffle_epi8(v, m1), alpha));
-        _mm_storeu_si128(out + 2, _mm_or_si128(_mm_shuffle_epi8(v, m2), alpha));
-        _mm_storeu_si128(out + 3, _mm_or_si128(_mm_shuffle_epi8(v, m3), alpha));
-      }
+    case 8:
+      // The compiler's own loop is as fast here: the formula does it all.
       break;
-    }
     case 16: {
       const __m128i m0 = _mm_setr_epi8(1, 1, 1, z, 3, 3, 3, z, 5, 5, 5, z, 7, 7, 7, z);
       const __m128i m1 = _mm_setr_epi8(9, 9, 9, z, 11, 11, 11, z, 13, 13, 13, z, 15, 15, 15, z);
@@ -300,6 +297,12 @@ int bestPath() {
   }();
   return best;
 }
+#else
+// Other processors: the formula alone, vectorised by the compiler.
+void ssse3(int64_t depth, const uint8_t* s, uint32_t* d, int64_t n) { scalar(depth, s, d, 0, n); }
+void avx2(int64_t depth, const uint8_t* s, uint32_t* d, int64_t n) { scalar(depth, s, d, 0, n); }
+int bestPath() { return 0; }
+#endif
 
 // Free output buffers per window; an image handed out comes back here when its last owner drops it.
 // At most two wait per window (one shown, one being built), all of the window's current size:
