@@ -30,5 +30,15 @@ int64_t absoluteMicroseconds() {
   return (static_cast<int64_t>(ts.tv_sec) - kUnixTo2001) * 1000000 + ts.tv_nsec / 1000;
 }
 
-uint32_t arc4random() { return ::arc4random(); }
+// glibc's arc4random asks the kernel on every call; the same stream, taken 256 bytes at a time
+// per thread, costs one system call per 64 numbers (the game draws eight numbers a frame).
+uint32_t arc4random() {
+  thread_local uint32_t buffer[64];
+  thread_local int left = 0;
+  if (left == 0) {
+    ::arc4random_buf(buffer, sizeof buffer);
+    left = 64;
+  }
+  return buffer[--left];
+}
 }  // namespace platform
