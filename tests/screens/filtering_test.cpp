@@ -53,3 +53,30 @@ TEST(PictureFiltering, EveryPicturePixelKeepsItsWidth) {
     }
   }
 }
+
+// Between whole factors only the changed rows are worked out again: a drawing after a few rows
+// changed equals one made afresh.
+TEST(PictureFiltering, ChangedRowsShowAsIfDrawnAfresh) {
+  showGreyWindow(4, 96, 64, 4);
+  NativeWindow* w = t_NativeWindow(4);
+  NativeView* view = t_NativeView(4);
+  const int th = static_cast<int>(t_TitleBarHeight);
+  userResize(w, 104 * 3 / 2, th + 72 * 3 / 2);
+  ASSERT_EQ(displayScale(4), 1.5);
+  for (int x = 0; x < 96; ++x)
+    for (int y = 0; y < 64; ++y) setGrey(4, x, y, static_cast<uint8_t>((x * 7 + y * 13) & 255));
+  view->grab();
+  for (int x = 10; x < 60; ++x)
+    for (int y : {0, 17, 18, 63}) setGrey(4, x, y, 255);
+  const QImage changed = view->grab().toImage();
+  // A size change draws everything anew.
+  userResize(w, 104 * 2, th + 72 * 2);
+  userResize(w, 104 * 3 / 2, th + 72 * 3 / 2);
+  ASSERT_EQ(displayScale(4), 1.5);
+  const QImage afresh = view->grab().toImage();
+  ASSERT_EQ(changed.size(), afresh.size());
+  EXPECT_TRUE(changed == afresh);
+  // And the change shows: the rows differ from the earlier picture.
+  for (int x = 10; x < 60; ++x) setGrey(4, x, 17, 0);
+  EXPECT_FALSE(view->grab().toImage() == afresh);
+}

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/qt/resample.h"
 #include "platform/windows.h"
 
 struct NativeView;
@@ -73,6 +74,7 @@ struct NativeView : public QWidget {
   int n;
   NativeWindow* window;
   QSize pictureSize;  // of the last picture drawn
+  platform::qt::ResampledPicture resampled;  // the picture at a size between whole factors
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -25,7 +25,8 @@ bool wholeFactor(double k) { return k >= 1 && std::abs(k - std::round(k)) < 1e-6
 
 // Nearest pixel at whole factors of device pixels per picture pixel; at any other size each
 // device pixel averages what it covers, so every picture pixel keeps the same width.
-void drawPicture(QPainter& painter, const QImage& picture, const QRect& target, const QRect& exposed, double ratio) {
+void drawPicture(QPainter& painter, const QImage& picture, const QRect& target, const QRect& exposed, double ratio,
+                 ResampledPicture& resampled) {
   const double kx = target.width() * ratio / picture.width(), ky = target.height() * ratio / picture.height();
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   if (wholeFactor(kx) && wholeFactor(ky)) {
@@ -36,9 +37,10 @@ void drawPicture(QPainter& painter, const QImage& picture, const QRect& target, 
   const QRectF part = QRectF(exposed.intersected(target).translated(-target.topLeft()));
   const QRect device(QPoint(int(std::floor(part.left() * ratio)), int(std::floor(part.top() * ratio))),
                      QPoint(int(std::ceil((part.right()) * ratio)), int(std::ceil((part.bottom()) * ratio))));
-  QImage shown = resampleByArea(picture, size, device);
-  shown.setDevicePixelRatio(ratio);
-  painter.drawImage(QPointF(target.left() + device.left() / ratio, target.top() + device.top() / ratio), shown);
+  resampled.update(picture, size);
+  resampled.shown.setDevicePixelRatio(ratio);
+  painter.drawImage(QPointF(target.left() + device.left() / ratio, target.top() + device.top() / ratio), resampled.shown,
+                    QRectF(device.intersected(QRect(QPoint(0, 0), size))));
 }
 
 // The picture pixel under a position, by truncation; the hair of tolerance keeps a position on a
@@ -86,7 +88,7 @@ void NativeView::paintEvent(QPaintEvent* event) {
   // Wraps the runtime's buffer; image keeps it alive until the painting is done.
   QImage picture(reinterpret_cast<const uchar*>(image->Pixels.data()), static_cast<int>(image->Width),
                  static_cast<int>(image->Height), static_cast<qsizetype>(image->Width * 4), QImage::Format_RGB32);
-  drawPicture(painter, picture, rect(), event->rect(), devicePixelRatioF());
+  drawPicture(painter, picture, rect(), event->rect(), devicePixelRatioF(), resampled);
 }
 
 void NativeView::keyPressEvent(QKeyEvent* event) {
