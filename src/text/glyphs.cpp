@@ -446,7 +446,7 @@ const VectorLevel g_cpuLevel = VectorLevel::None;
 std::atomic<bool> g_vectorAllowed{true};
 
 void drawCell(const Cell& c) {
-  const VectorLevel level = g_vectorAllowed.load(std::memory_order_relaxed) && (c.depth == 24 || c.depth == 32)
+  [[maybe_unused]] const VectorLevel level = g_vectorAllowed.load(std::memory_order_relaxed) && (c.depth == 24 || c.depth == 32)
                                 ? g_cpuLevel
                                 : VectorLevel::None;
 #ifdef KOLVANE_X86

@@ -116,6 +116,31 @@ TEST_P(DepthTest, BlendMatchesFormulaOverWholeBlock) {
   }
 }
 
+// The same cell drawn again and again (after the first times it is a copy of finished bytes)
+// still gives the formula's block at every place and over every background; a font of the same
+// size whose glyphs differ gives its own glyphs at once.
+TEST_P(DepthTest, RepeatedCellsEqualTheFormula) {
+  const int64_t depth = GetParam();
+  t_Font font = makeFont(16, 16, 5);
+  initWindow(0, depth, 64, 32, font);
+  for (int round = 0; round < 2; ++round) {
+    for (int time = 0; time < 4; ++time) {
+      for (uint8_t colour : {uint8_t(0xC0), uint8_t(0x1E), uint8_t(0xC0)}) {
+        const int64_t x = 1 + time % 4, y = 1 + (time / 2) % 2;
+        fillGraphicBlock(0, uint8_t(0x11 * time));
+        const std::vector<uint8_t> before = graphicBlock(0);
+        t_PrintSymbol(0, 65, colour, x, y);
+        ASSERT_EQ(graphicBlock(0), expectedAfter(before, depth, 64, (x - 1) * 16, (y - 1) * 16, font, 65, colour >> 4,
+                                                 colour & 15))
+            << "depth " << depth << " round " << round << " time " << time << " colour " << int(colour);
+      }
+    }
+    // Other glyphs in a font of the same size, given to the window.
+    for (auto& b : font.Data) b = uint8_t(255 - b);
+    t_WindowFont(0, font);
+  }
+}
+
 // g = 0 gives the paper exactly and g = 255 the ink exactly, for every pair of colours.
 TEST_P(DepthTest, EveryGreyInEveryColourPair) {
   const int64_t depth = GetParam();
