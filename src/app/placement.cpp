@@ -13,6 +13,7 @@
 #include "platform/runtime_lock.h"
 #include "platform/textviews.h"
 #include "platform/windows.h"
+#include "tools/checked.h"
 #include "tools/log.h"
 #include "video/image.h"
 #include "video/memory.h"
@@ -72,12 +73,14 @@ int64_t t_WindowPos(uint8_t window, int64_t item) {
   }
   if (item < 0 || item > 20) return 0;
 
-  int64_t fw = 0, fh = 0, th = 0, bw = 0, bh = 0;
+  // The frame is worked out exactly in 128 bits: borders may be any 64-bit number.
+  __int128 fw = 0, fh = 0;
+  int64_t th = 0, bw = 0, bh = 0;
   const std::optional<RecordMeasures> record = recordOf(window);
   std::optional<Placement> placement;
   if (record) {
-    fw = record->width + 2 * record->borderWidth;
-    fh = record->height + 2 * record->borderHeight + record->titleHeight;
+    fw = record->width + 2 * __int128(record->borderWidth);
+    fh = record->height + 2 * __int128(record->borderHeight) + record->titleHeight;
     th = record->titleHeight;
     bw = record->borderWidth;
     bh = record->borderHeight;
@@ -92,17 +95,17 @@ int64_t t_WindowPos(uint8_t window, int64_t item) {
   switch (item) {
     case 0: return record ? record->firstColumn : 0;
     case 1: return record ? record->firstLine : 0;
-    case 2: return record ? record->lastColumn : special ? fw - 1 : 0;
-    case 3: return record ? record->lastLine : special ? fh - 1 : 0;
-    case 4: return record ? record->lastColumn - record->firstColumn + 1 : special ? fw : 0;
-    case 5: return record ? record->lastLine - record->firstLine + 1 : special ? fh : 0;
-    case 6: return record ? record->textWidth : special ? fw : 0;
-    case 7: return record ? record->textHeight : special ? fh : 0;
-    case 8: return fw - 2 * bw;
-    case 9: return fh - th - 2 * bh;
-    case 10: return fw;
-    case 11: return fh - th;
-    case 12: return fh;
+    case 2: return record ? record->lastColumn : special ? saturate(fw - 1) : 0;
+    case 3: return record ? record->lastLine : special ? saturate(fh - 1) : 0;
+    case 4: return record ? record->lastColumn - record->firstColumn + 1 : special ? saturate(fw) : 0;
+    case 5: return record ? record->lastLine - record->firstLine + 1 : special ? saturate(fh) : 0;
+    case 6: return record ? record->textWidth : special ? saturate(fw) : 0;
+    case 7: return record ? record->textHeight : special ? saturate(fh) : 0;
+    case 8: return saturate(fw - 2 * __int128(bw));
+    case 9: return saturate(fh - th - 2 * __int128(bh));
+    case 10: return saturate(fw);
+    case 11: return saturate(fh - th);
+    case 12: return saturate(fh);
     case 17: return th;
     case 18: return bw;
     case 19: return bh;
@@ -112,7 +115,7 @@ int64_t t_WindowPos(uint8_t window, int64_t item) {
   if (!placement) placement = placementOf(native);
   switch (item) {
     case 13: return placement->x;
-    case 14: return placement->screenHeight - placement->y - fh;
+    case 14: return saturate(placement->screenHeight - placement->y - fh);
     case 15: return placement->screenWidth;
     case 16: return placement->screenHeight;
     case 20: return placement->y;
@@ -139,7 +142,8 @@ void t_WindowSize(uint8_t window, int64_t x, int64_t y, int64_t width, int64_t h
       t_WriteLine("t_WindowSize: Window #" + std::to_string(window) + " not initialized.");
       return;
     }
-    setFrame(native, x, y, width + 2 * record->borderWidth, height + 2 * record->borderHeight + record->titleHeight);
+    setFrame(native, x, y, saturate(width + 2 * __int128(record->borderWidth)),
+             saturate(height + 2 * __int128(record->borderHeight) + record->titleHeight));
     NativeView* view = t_NativeView(window);
     if (!view) return;
     t_OnMainThread([=] {
@@ -153,17 +157,17 @@ void t_WindowSize(uint8_t window, int64_t x, int64_t y, int64_t width, int64_t h
     t_OnMainThread([=] {
       if (platform::isWindowVisible(native)) platform::orderFront(native);
       platform::setWindowFrame(native, {static_cast<double>(x), static_cast<double>(y), static_cast<double>(width),
-                                        static_cast<double>(height + t_TitleBarHeight)});
+                                        static_cast<double>(satadd(height, t_TitleBarHeight))});
       NativeScrollView* scroll = text ? platform::enclosingScrollView(text) : nullptr;
       if (!scroll) return;
       platform::Rect frame = platform::scrollViewFrame(scroll);
-      if (widthGiven) frame.width = static_cast<double>(width - 40);
-      if (heightGiven) frame.height = static_cast<double>(height - 77);
+      if (widthGiven) frame.width = static_cast<double>(satsub(width, 40));
+      if (heightGiven) frame.height = static_cast<double>(satsub(height, 77));
       platform::setScrollViewFrame(scroll, frame);
     });
     return;
   }
-  setFrame(native, x, y, width, height + t_TitleBarHeight);
+  setFrame(native, x, y, width, satadd(height, t_TitleBarHeight));
 }
 
 void t_WindowTitle(uint8_t window, const std::string& title) {

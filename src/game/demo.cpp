@@ -76,7 +76,8 @@ void DrawPlayfield() {
     for (int64_t y = 0; y <= 39; ++y) t_Plot(P(), x, y);
   t_Color(P(), kScoreText);
   t_Vtab(P(), 25);
-  t_Print(P(), std::string("Punkte= 0"));
+  // Blanks up to column 20 clear the digits a longer score of the run before left there.
+  t_Print(P(), std::string("Punkte= 0") + std::string(11, ' '));
   t_Htab(P(), 21);
   t_Print(P(), std::string("Punkte pro Brick ->"));
   for (int64_t wallX = 20; wallX <= 34; wallX += 2) {

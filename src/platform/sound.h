@@ -1,5 +1,6 @@
 // Short sounds from the bundle's resources, played on a PulseAudio stream; the system beep.
 #pragma once
+#include <cstdint>
 #include <string>
 
 struct NativeSound;
@@ -12,4 +13,7 @@ bool soundIsPlaying(NativeSound* sound);
 // Starts playback and returns at once; silent when there is no sound server.
 void soundPlay(NativeSound* sound);
 void beep();
+// For tests: how often soundPlay was asked to play this sound, and how often beep was called.
+uint64_t soundRequests(NativeSound* sound);
+uint64_t beepRequests();
 }  // namespace platform

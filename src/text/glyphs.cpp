@@ -611,7 +611,8 @@ void t_PrintSymbol(uint8_t window, uint8_t code, uint8_t colour, int64_t x, int6
     }
   }
 
-  // The cell's code and colour; a cell beyond the plane (a font with smaller cells) is not stored.
+  // The cell's code and colour; a cell beyond the grid (a font with other cells) is not stored.
+  if (x > w.TextWidth || y > w.TextHeight) return;
   const int64_t span = w.TextMemoryEnd - w.TextMemoryStart + 1;
   const int64_t offset = (y - 1) * w.TextWidth + (x - 1);
   if (w.TextWidth > 0 && offset >= 0 && offset < span / 2 && w.TextMemoryStart + span / 2 + offset < int64_t(t_Memory.size())) {

@@ -129,7 +129,7 @@ void t_PrintSpc(uint8_t window, int64_t n) {
 void t_PrintTab(uint8_t window, int64_t column, uint8_t fill) {
   t_RuntimeGuard guard;
   t_Window* w = textWindow("t_PrintTab", window);
-  if (!w) return;
+  if (!w || column <= w->TextHpos) return;
   const int64_t count = column - w->TextHpos;
   for (int64_t i = 0; i < count; ++i) t_PrintChar(window, fill);
 }
@@ -301,5 +301,9 @@ void t_TextHline(uint8_t window, int64_t from, int64_t to, int64_t line, uint8_t
   t_Window* w = textWindow("t_TextHline", window);
   if (!w || to < from) return;
   const uint8_t colour = w->TextColor;
-  for (int64_t x = from; x <= to; ++x) t_PrintSymbol(window, code, colour, x, line);
+  // Ends at to without stepping past it: to may be the largest number there is.
+  for (int64_t x = from;; ++x) {
+    t_PrintSymbol(window, code, colour, x, line);
+    if (x == to) break;
+  }
 }

@@ -233,6 +233,8 @@ std::string formatnumber(int64_t fill, int64_t width, int64_t decimals, bool gro
     integer = grouped;
   }
   std::string number = sign + integer;
+  // The width is capped as the decimals are: a huge one would take all memory.
+  if (width > kMaxRepeat) width = kMaxRepeat;
   if (static_cast<int64_t>(number.size()) < width && fill >= 0) {
     std::string filler;
     appendUtf8(filler, isvalidscalar(fill) ? static_cast<char32_t>(fill) : U'\0');

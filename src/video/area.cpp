@@ -1,6 +1,8 @@
 // Border colour, text area, scrolling, inverted rectangles and reading the screen's text back.
 #include "video/area.h"
 
+#include <algorithm>
+
 #include "app/launch.h"
 #include "platform/runtime_lock.h"
 #include "platform/windows.h"
@@ -29,6 +31,36 @@ void blankLine(uint8_t window, int64_t l) {
 }
 
 bool fullWidth(const t_Window& w) { return w.TextFirstColumn == 1 && w.TextLastColumn == w.TextWidth; }
+
+// Move arithmetic in 128 bits: the font's cell size is any 64-bit number t_WindowFont was given.
+using Wide = __int128;
+
+// t_MoveMemory of only those bytes whose source and destination both lie in [first, end): a move
+// worked out from a font whose cells do not fit the grid stays inside the window's own block.
+void moveWithin(Wide source, Wide destination, Wide count, int64_t first, int64_t end) {
+  const Wide lo = std::max({Wide(0), first - source, first - destination});
+  const Wide hi = std::min({count, end - source, end - destination});
+  if (lo < hi) t_MoveMemory(int64_t(source + lo), int64_t(destination + lo), int64_t(hi - lo));
+}
+
+// One past the last byte of the picture (Height rows), never past the graphic block.
+int64_t pictureEnd(const t_Window& w) {
+  int64_t stride = 0;
+  switch (w.BitDepth) {
+    case 1: stride = w.Width / 8; break;
+    case 4: stride = w.Width / 2; break;
+    case 8: case 16: case 24: case 32: stride = w.Width * (w.BitDepth / 8); break;
+    default: break;
+  }
+  return std::min(w.MemoryStart + stride * w.Height, w.MemoryEnd + 1);
+}
+
+// Moves the lines of both text planes, within the grid's cells.
+void movePlanes(const t_Window& w, Wide offset, Wide by, Wide count) {
+  const int64_t cells = w.TextWidth * w.TextHeight;
+  for (const int64_t start : {t_ColorPlaneStart(w), w.TextMemoryStart})
+    moveWithin(start + offset, start + offset + by, count, start, start + cells);
+}
 }  // namespace
 
 void t_ColorBorder(uint8_t window, int64_t colour) {
@@ -59,15 +91,12 @@ void t_ScrollUp(uint8_t window) {
   if (w.ScrollLock) return;
   const int64_t FL = w.TextFirstLine, LL = w.TextLastLine, TW = w.TextWidth;
   if (fullWidth(w)) {
-    const int64_t colours = t_ColorPlaneStart(w) + TW * FL;
-    t_MoveMemory(colours, colours - TW, TW * LL - TW * FL);
-    const int64_t chars = w.TextMemoryStart + TW * FL;
-    t_MoveMemory(chars, chars - TW, TW * LL - TW * FL);
-    const int64_t FW = w.Font.Width, FH = w.Font.Height, D = w.BitDepth, PW = w.Width;
-    const int64_t source = w.MemoryStart + (D * FH * FL * PW) / 8;
-    const int64_t destination = source - (D * FH * PW) / 8;
-    const int64_t count = w.MemoryStart + ((FW * TW + (FH * LL - 1) * PW) * D) / 8 - source;
-    t_MoveMemory(source, destination, count);
+    movePlanes(w, Wide(TW) * FL, -TW, Wide(TW) * LL - Wide(TW) * FL);
+    const Wide FW = w.Font.Width, FH = w.Font.Height, D = w.BitDepth, PW = w.Width;
+    const Wide source = w.MemoryStart + (D * FH * FL * PW) / 8;
+    const Wide destination = source - (D * FH * PW) / 8;
+    const Wide count = w.MemoryStart + ((FW * TW + (FH * LL - 1) * PW) * D) / 8 - source;
+    moveWithin(source, destination, count, w.MemoryStart, pictureEnd(w));
   } else {
     const bool inverse = w.TextInverse;
     w.TextInverse = false;
@@ -84,15 +113,12 @@ void t_ScrollDown(uint8_t window) {
   if (w.ScrollLock) return;
   const int64_t FL = w.TextFirstLine, LL = w.TextLastLine, TW = w.TextWidth;
   if (fullWidth(w)) {
-    const int64_t colours = t_ColorPlaneStart(w) + TW * (FL - 1);
-    t_MoveMemory(colours, colours + TW, (LL - 1 - (FL - 1)) * TW);
-    const int64_t chars = w.TextMemoryStart + TW * (FL - 1);
-    t_MoveMemory(chars, chars + TW, (LL - 1 - (FL - 1)) * TW);
-    const int64_t FW = w.Font.Width, FH = w.Font.Height, D = w.BitDepth, PW = w.Width;
-    const int64_t source = w.MemoryStart + (D * FH * (FL - 1) * PW) / 8;
-    const int64_t destination = source + (D * FH * PW) / 8;
-    const int64_t count = w.MemoryStart + ((FW * TW + (FH * (LL - 1) - 1) * PW) * D) / 8 - source;
-    t_MoveMemory(source, destination, count);
+    movePlanes(w, Wide(TW) * (FL - 1), TW, Wide(LL - 1 - (FL - 1)) * TW);
+    const Wide FW = w.Font.Width, FH = w.Font.Height, D = w.BitDepth, PW = w.Width;
+    const Wide source = w.MemoryStart + (D * FH * (FL - 1) * PW) / 8;
+    const Wide destination = source + (D * FH * PW) / 8;
+    const Wide count = w.MemoryStart + ((FW * TW + (FH * (LL - 1) - 1) * PW) * D) / 8 - source;
+    moveWithin(source, destination, count, w.MemoryStart, pictureEnd(w));
   } else {
     const bool inverse = w.TextInverse;
     w.TextInverse = false;

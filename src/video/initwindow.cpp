@@ -12,6 +12,7 @@
 #include "app/placement.h"
 #include "platform/bundle.h"
 #include "platform/runtime_lock.h"
+#include "tools/checked.h"
 #include "tools/convert.h"
 #include "tools/log.h"
 #include "video/area.h"
@@ -253,7 +254,9 @@ void t_InitWindow(uint8_t window, int64_t bitDepth, int64_t columns, int64_t lin
     t_WriteLine("t_InitWindow: Font '" + fontName + "' not found.");
     return;
   }
-  t_InitWindow(window, bitDepth, true, font.Width * columns, font.Height * lines, border, border, font, true);
+  // A product beyond the 64-bit range stops at its end and is refused as a size like any other.
+  t_InitWindow(window, bitDepth, true, satmul(font.Width, columns), satmul(font.Height, lines), border, border, font,
+               true);
 }
 
 void t_ClearWindowMemory(uint8_t window) {

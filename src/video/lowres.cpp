@@ -12,15 +12,18 @@
 namespace {
 int64_t nibble(int64_t colour) { return ((colour % 16) + 16) % 16; }
 
+// Block coordinates are worked out in 128 bits: offset plus twice any 64-bit value is exact there.
+using Wide = __int128;
+
 // One block of the block screen: a nibble of its cell's colour byte, the cell redrawn as a half block.
-void plotBlock(uint8_t window, int64_t bx, int64_t by) {
+void plotBlock(uint8_t window, Wide bx, Wide by) {
   const t_Window& w = t_Windows[window];
-  if (bx < 0 || by < 0 || bx >= w.TextWidth || by >= 2 * w.TextHeight) return;
+  if (bx < 0 || by < 0 || bx >= w.TextWidth || by >= 2 * Wide(w.TextHeight)) return;
   const int64_t address = t_ColorPlaneStart(w) + (by / 2) * w.TextWidth + bx;
   const uint8_t B = t_Memory[static_cast<std::size_t>(address)];
   const uint8_t ink = w.TextColor >> 4;
   const uint8_t byte = by % 2 == 0 ? static_cast<uint8_t>(ink * 16 + (B & 15)) : static_cast<uint8_t>((B & 0xF0) + ink);
-  t_PrintSymbol(window, 3, byte, bx + 1, by / 2 + 1);
+  t_PrintSymbol(window, 3, byte, int64_t(bx + 1), int64_t(by / 2 + 1));
 }
 
 uint8_t quarterBit(int64_t q) { return static_cast<uint8_t>(8 >> q); }
@@ -30,7 +33,7 @@ void t_Color(uint8_t window, int64_t colour) {
   t_RuntimeGuard guard;
   if (!t_CheckGraphicWindow("t_Color", window)) return;
   t_Window& w = t_Windows[window];
-  w.TextColor = static_cast<uint8_t>(colour * 16 + w.TextColor % 16);
+  w.TextColor = static_cast<uint8_t>(nibble(colour) * 16 + w.TextColor % 16);
   w.RGBColor = t_PaletteColor(nibble(colour));
 }
 
@@ -38,21 +41,24 @@ void t_Plot(uint8_t window, int64_t x, int64_t y) {
   t_RuntimeGuard guard;
   if (!t_CheckTextWindow("t_Plot", window)) return;
   const t_Window& w = t_Windows[window];
-  const int64_t ox = w.LoResOffsetX, oy = w.LoResOffsetY;
-  const int64_t X = x + ox, Y = y + oy;
+  const Wide ox = w.LoResOffsetX, oy = w.LoResOffsetY;
+  const Wide X = x + ox, Y = y + oy;
   switch (w.LoResMode) {
     case 0: plotBlock(window, X, Y); break;
     case 1:
-      plotBlock(window, ox + 2 * x, Y);
-      plotBlock(window, ox + 2 * x + 1, Y);
+      plotBlock(window, ox + 2 * Wide(x), Y);
+      plotBlock(window, ox + 2 * Wide(x) + 1, Y);
       break;
     case 2:
-      plotBlock(window, ox + 2 * x, oy + 2 * y);
-      plotBlock(window, ox + 2 * x + 1, oy + 2 * y);
-      plotBlock(window, ox + 2 * x, oy + 2 * y + 1);
-      plotBlock(window, ox + 2 * x + 1, oy + 2 * y + 1);
+      plotBlock(window, ox + 2 * Wide(x), oy + 2 * Wide(y));
+      plotBlock(window, ox + 2 * Wide(x) + 1, oy + 2 * Wide(y));
+      plotBlock(window, ox + 2 * Wide(x), oy + 2 * Wide(y) + 1);
+      plotBlock(window, ox + 2 * Wide(x) + 1, oy + 2 * Wide(y) + 1);
       break;
-    case 3: t_PlotHalfSize(window, X, Y, true); break;
+    case 3:
+      // A quarter beyond the 64-bit range lies outside every screen.
+      if (X >= INT64_MIN && X <= INT64_MAX && Y >= INT64_MIN && Y <= INT64_MAX) t_PlotHalfSize(window, int64_t(X), int64_t(Y), true);
+      break;
     default: t_WriteLine("t_Plot: Illegal graphic mode."); break;
   }
 }
@@ -61,24 +67,25 @@ int64_t t_Scrn(uint8_t window, int64_t x, int64_t y) {
   t_RuntimeGuard guard;
   if (!t_CheckTextWindow("t_Scrn", window)) return -1;
   const t_Window& w = t_Windows[window];
-  int64_t bx = 0, by = 0;
+  const Wide ox = w.LoResOffsetX, oy = w.LoResOffsetY;
+  Wide bx = 0, by = 0;
   switch (w.LoResMode) {
     case 0:
-      bx = x + w.LoResOffsetX;
-      by = y + w.LoResOffsetY;
+      bx = x + ox;
+      by = y + oy;
       break;
     case 1:
-      bx = w.LoResOffsetX + 2 * x;
-      by = w.LoResOffsetY + y;
+      bx = ox + 2 * Wide(x);
+      by = oy + y;
       break;
     case 2:
-      bx = w.LoResOffsetX + 2 * x;
-      by = w.LoResOffsetY + 2 * y;
+      bx = ox + 2 * Wide(x);
+      by = oy + 2 * Wide(y);
       break;
     default: return -1;
   }
-  if (bx < 0 || by < 0 || bx > w.TextWidth - 1 || by > 2 * w.TextHeight - 1) return -1;
-  const uint8_t B = t_Memory[static_cast<std::size_t>(t_ColorPlaneStart(w) + (by / 2) * w.TextWidth + bx)];
+  if (bx < 0 || by < 0 || bx > w.TextWidth - 1 || by > 2 * Wide(w.TextHeight) - 1) return -1;
+  const uint8_t B = t_Memory[static_cast<std::size_t>(t_ColorPlaneStart(w) + int64_t(by / 2) * w.TextWidth + int64_t(bx))];
   return by % 2 == 0 ? B / 16 : B % 16;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -366,4 +367,16 @@ TEST(PlacementTest, AGraphicWindowWithoutItsViewDoesNotExist) {
   EXPECT_EQ(out.lines(), (std::vector<std::string>{"t_WindowPos: Window does not exist.",
                                                    "t_WindowFront: Window does not exist."}));
   EXPECT_FALSE(platform::isWindowVisible(t_NativeWindow(5)));
+}
+
+// Borders of any 64-bit size: the frame is worked out exactly and held inside the range, so the
+// drawing area stays the picture's size.
+TEST(PlacementTest, HugeBordersNeitherWrapNorLoseThePictureSize) {
+  const int64_t max = std::numeric_limits<int64_t>::max();
+  ASSERT_TRUE(test::runOnProgramThread([=] { t_InitWindow(3, 8, false, 320, 200, max, max / 2 + 1, t_Font{}, false); }));
+  EXPECT_EQ(t_WindowPos(3, 10), max);   // frame width
+  EXPECT_EQ(t_WindowPos(3, 12), max);   // frame height
+  EXPECT_EQ(t_WindowPos(3, 8), 320);    // drawing area
+  EXPECT_EQ(t_WindowPos(3, 9), 200);
+  EXPECT_EQ(t_WindowPos(3, 18), max);
 }

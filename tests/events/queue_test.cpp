@@ -154,10 +154,34 @@ TEST(EventQueue, ProgramRoutinesRunAndNameTheirWorkerThreads) {
   EXPECT_EQ(mouseThread, "t_EventMouse");
 }
 
+// With no program routine installed the entry points only name their worker thread: no line, no
+// event, nothing else.
 TEST(EventQueue, DefaultRoutinesDoNothing) {
-  t_EventMouse();
-  t_EventMenu();
-  SUCCEED();
+  {
+    std::lock_guard<std::mutex> lock(t_HandlerLock);
+    t_MouseHandler = nullptr;
+    t_MenuHandler = nullptr;
+  }
+  test::OutputCapture out;
+  std::string mouseThread, menuThread;
+  ASSERT_TRUE(test::runOnProgramThread([&] {
+    std::atomic<bool> done{false};
+    platform::startThread([&] {
+      t_EventMouse();
+      mouseThread = currentThreadName();
+      t_EventMenu();
+      menuThread = currentThreadName();
+      done = true;
+    }, 1 << 20);
+    while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }));
+  EXPECT_EQ(mouseThread, "t_EventMouse");
+  EXPECT_EQ(menuThread, "t_EventMenu");
+  EXPECT_TRUE(out.lines().empty());
+  EXPECT_FALSE(t_EventAvailable.load());
+  EXPECT_FALSE(t_MouseEventAvailable.load());
+  EXPECT_FALSE(t_MenuEventAvailable.load());
+  EXPECT_EQ(t_ReadEvent(), -1);
 }
 
 // Main-thread appends and program-thread takes at the same time: nothing lost, order kept.

@@ -15,6 +15,7 @@
 #include "game/demo.h"
 #include "game_support.h"
 #include "platform/runtime_lock.h"
+#include "platform/sound.h"
 #include "support.h"
 #include "video/memory.h"
 
@@ -320,6 +321,23 @@ TEST_F(Game, NoEndsTheProgramAndTheApplicationStaysUp) {
   EXPECT_FALSE(picture().isNull());
 }
 
+// The typed pause paces the run: six frames at 300 ms take well over a second (at 50 ms, the
+// preset, they would take a third of one). A coarse bound, not a measurement of speed.
+TEST_F(Game, TypedDelayPacesTheRun) {
+  replaceDelay("300");
+  auto column = [] {
+    const std::vector<int64_t> seen = ballColumns();
+    return seen.empty() ? int64_t(-1) : seen.front();
+  };
+  // The run starts at column 19 and moves one column left per frame until the paddle.
+  ASSERT_TRUE(test::pumpUntil([&] { return column() == 18; }, 5000)) << "the ball did not start";
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(test::pumpUntil([&] { return column() >= 0 && column() <= 12; }, 20000));
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GE(ms, 1500) << "six frames at 300 ms";
+  EXPECT_LT(ms, 15000);
+}
+
 TEST_F(Game, OtherAnswersEndTheProgram) {
   replaceDelay("0");
   pressEscape();
@@ -332,6 +350,7 @@ TEST_F(Game, OtherAnswersEndTheProgram) {
 // The whole game at delay 0, with the refresh process and the view drawing meanwhile.
 TEST(GameConcurrency, WholeGameClearsTheWallAndEndsItsRun) {
   test::OutputCapture out;
+  const uint64_t clicksBefore = platform::soundRequests(platform::soundNamed("click.aif"));
   launch();
   ASSERT_TRUE(waitForLine(3, prompt("50")));
   pressBackspace();
@@ -350,6 +369,28 @@ TEST(GameConcurrency, WholeGameClearsTheWallAndEndsItsRun) {
   EXPECT_EQ(shownScore(), 720);
   for (int64_t wallX = 20; wallX <= 34; wallX += 2) EXPECT_EQ(bricksLeft(wallX), 0) << wallX;
   EXPECT_TRUE(ballColumns().empty());
+  // Every bounce, paddle contact and brick asks for the click; the layer drops only those that
+  // come while the last one still plays, so a whole run makes many requests.
+  NativeSound* const click = platform::soundNamed("click.aif");
+  ASSERT_NE(click, nullptr);
+  EXPECT_GE(platform::soundRequests(click) - clicksBefore, 5u);
+
+  // A short run after it: line 25 shows that run's score and nothing of the 720.
+  type("j");
+  ASSERT_TRUE(waitForLine(3, prompt("50")));
+  ASSERT_TRUE(test::pumpUntil([] { return cursorLevel() >= 1; }));
+  pressBackspace();
+  pressBackspace();
+  type("0");
+  pressReturn();
+  ASSERT_TRUE(waitForLine(3, kRunning));
+  test::pump(300);
+  pressEscape();
+  ASSERT_TRUE(waitForLine(3, kQuestion));
+  const std::u32string score = line(25);
+  EXPECT_EQ(shownScore(), scoreFromWall()) << std::string(score.begin(), score.end());
+  const std::size_t digits = std::to_string(scoreFromWall()).size();
+  EXPECT_EQ(score.substr(8 + digits, 12 - digits), std::u32string(12 - digits, U' '));
   type("n");
   EXPECT_TRUE(test::pumpUntil([&] { return out.contains(kQuitLine); }));
 }

@@ -1,6 +1,8 @@
 // The game's pieces on window 0, driven directly: the playfield, the paddle and single frames.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <map>
 #include <set>
 #include <string>
 
@@ -197,10 +199,25 @@ TEST_F(DemoPieces, PaddleSendsTheBallBackByTheRowItMet) {
     EXPECT_EQ(BallX, 0);
     EXPECT_EQ(t_Scrn(P, 2, c.ballY / 3), 2);
   }
-  // Every paddle row gives its own step, -5 at the top to 5 at the bottom.
-  std::set<int64_t> steps;
-  for (int64_t row = 17; row <= 22; ++row) steps.insert((row - 17) * 2 - 5);
-  EXPECT_EQ(steps, (std::set<int64_t>{-5, -3, -1, 1, 3, 5}));
+}
+
+// The ball meets the paddle at every height and speed (the top row only where the paddle is held
+// at the field's edge): each of the six paddle rows, from the top, sends it off with its own step.
+TEST_F(DemoPieces, EveryPaddleRowGivesItsOwnStep) {
+  std::map<int64_t, std::set<int64_t>> stepsByRow;
+  for (int round = 0; round < 3; ++round)
+    for (int64_t y = 0; y <= 119; y += 1)
+      for (int64_t stepY : {-5, -3, -2, -1, 1, 2, 3, 5}) {
+        place(2, y, -2, stepY, true);
+        EXPECT_FALSE(DemoFrame());
+        if (StepX == 2) stepsByRow[BallRow - PaddleTop].insert(StepY);
+        // Column 0 and the ball's start back to the background for the next try.
+        t_Color(P, 2);
+        for (int64_t row = 0; row <= 39; ++row) t_Plot(P, 0, row);
+        t_Plot(P, 2, y / 3);
+      }
+  const std::map<int64_t, std::set<int64_t>> expected = {{0, {-5}}, {1, {-3}}, {2, {-1}}, {3, {1}}, {4, {3}}, {5, {5}}};
+  EXPECT_EQ(stepsByRow, expected);
 }
 
 TEST_F(DemoPieces, BrickIsRemovedAndScored) {
@@ -296,6 +313,45 @@ TEST_F(DemoPieces, EscapeIsTakenOneEventPerFrame) {
   EXPECT_EQ(t_Scrn(P, column, 20), 2);
   EXPECT_EQ(t_Scrn(P, column - 1, 20), 2);
   EXPECT_EQ(BallX, column);
+}
+
+// After a run that ended at 720 the next run's score line shows only its own score: nothing of
+// the old digits stands behind it, up to the brick values' label in column 21.
+TEST_F(DemoPieces, NextRunsScoreLineKeepsNothingOfTheLastOne) {
+  Score = 719;
+  place(18, 3, 2, 0, true);
+  ASSERT_TRUE(DemoFrame());
+  ASSERT_EQ(screenLine(25).substr(0, 20), u32("Punkte= 720         "));
+  Finished = false;
+  t_Htab(P, 1);  // where the main routine leaves the cursor before a run
+  DemoStartRun();
+  EXPECT_EQ(screenLine(25).substr(0, 39), u32("Punkte= 0           Punkte pro Brick ->"));
+  // Three one-point bricks.
+  for (int i = 0; i < 3; ++i) {
+    place(18, 30 + 6 * i, 2, 0, true);
+    EXPECT_FALSE(DemoFrame());
+    t_Color(P, 2);
+    t_Plot(P, BallX, BallY / 3);
+  }
+  EXPECT_EQ(Score, 3);
+  EXPECT_EQ(screenLine(25).substr(0, 20), u32("Punkte= 3           "));
+}
+
+// The frame's pause is the typed delay: a coarse bound, enough to tell 0, 50 and 300 ms apart.
+TEST_F(DemoPieces, PaddleMovePausesForTheDelay) {
+  struct Case {
+    int64_t delay, atLeastMs, belowMs;
+  };
+  for (const Case c : {Case{300, 295, 2000}, Case{120, 118, 1500}, Case{0, 0, 40}, Case{-5, 0, 40}}) {
+    Delay = c.delay;
+    BallY = 60;
+    StepY = 0;
+    const auto start = std::chrono::steady_clock::now();
+    MovePaddle();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(ms, c.atLeastMs) << "delay " << c.delay;
+    EXPECT_LT(ms, c.belowMs) << "delay " << c.delay;
+  }
 }
 
 TEST_F(DemoPieces, RunStartsAtColumn19TowardThePaddle) {

@@ -144,6 +144,13 @@ TEST_F(Convert, FormatNumberAppendsAtMost32767Zeros) {
   EXPECT_EQ(formatnumber(32, 1, INT64_MIN, false, 1.5), "1,5");
 }
 
+// The width is capped as the decimals are: a width of 10^13 neither throws nor builds 10 TB.
+TEST_F(Convert, FormatNumberWidthIsCappedAt32767) {
+  EXPECT_EQ(formatnumber(32, 10000000000000, 0, false, 7.0), std::string(32766, ' ') + "7");
+  EXPECT_EQ(formatnumber(48, INT64_MAX, 2, false, -1.5), std::string(32765, '0') + "-1,50");
+  EXPECT_EQ(formatnumber(32, 32767, 0, false, 7.0).size(), 32767u);
+}
+
 TEST_F(Convert, HexWriters) {
   EXPECT_EQ(hex2(0), "00");
   EXPECT_EQ(hex2(0xAB), "AB");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "app/delegate.h"
 #include "app/lookups.h"
@@ -377,4 +378,23 @@ TEST(VideoInitWindow, WindowWithoutAViewKeepsItsBlocksTaken) {
   EXPECT_GE(w.TextMemoryStart, 0);
   t_RuntimeGuard guard;
   EXPECT_EQ(t_HighMemory, w.TextMemoryStart - 1);
+}
+
+// Columns x cell width beyond the 64-bit range stops at its end and is refused as a width.
+TEST(VideoInitWindow, FontVariantWithHugeColumnsOrLinesIsRefusedAsASize) {
+  const int64_t max = std::numeric_limits<int64_t>::max(), min = std::numeric_limits<int64_t>::min();
+  struct Case {
+    int64_t columns, lines;
+    std::string line;
+  } cases[] = {
+      {max / 8, 25, P(2) + " cannot display " + std::to_string(max) + " horizontal pixel."},
+      {min / 8, 25, P(2) + " cannot display " + std::to_string(min) + " horizontal pixel."},
+      {80, max / 16 + 1, P(2) + " cannot display " + std::to_string(max) + " vertical pixel."},
+  };
+  for (const Case& c : cases) {
+    test::OutputCapture out;
+    tools();
+    t_InitWindow(2, 24, c.columns, c.lines, 0, "MenloBold 16x32.font");
+    EXPECT_TRUE(out.contains(c.line)) << c.columns << " x " << c.lines;
+  }
 }

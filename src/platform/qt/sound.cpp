@@ -23,10 +23,12 @@ struct NativeSound {
   int rate = 0;
   int channels = 0;
   std::atomic<bool> playing{false};
+  std::atomic<uint64_t> requests{0};
 };
 
 namespace {
 std::mutex g_mutex;
+std::atomic<uint64_t> g_beeps{0};
 // Never destroyed: a detached player thread may still write its sound's flag while the process exits.
 auto& g_sounds = *new std::map<std::string, std::unique_ptr<NativeSound>>;
 
@@ -92,14 +94,19 @@ NativeSound* soundNamed(const std::string& fileName) {
 bool soundIsPlaying(NativeSound* sound) { return sound && sound->playing.load(); }
 
 void soundPlay(NativeSound* sound) {
+  if (sound) sound->requests.fetch_add(1);
   if (!sound || sound->playing.exchange(true)) return;
   std::thread(play, sound).detach();
 }
 
 void beep() {
+  g_beeps.fetch_add(1);
   if (isMainThread())
     QApplication::beep();
   else
     runOnMain([] { QApplication::beep(); }, false);
 }
+
+uint64_t soundRequests(NativeSound* sound) { return sound ? sound->requests.load() : 0; }
+uint64_t beepRequests() { return g_beeps.load(); }
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include <QVariant>
 #include <QWindow>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "platform/entry_points.h"
@@ -40,7 +41,14 @@ Rect toScreen(const QRect& r) {
               double(r.height())};
 }
 
-int whole(double v) { return static_cast<int>(std::trunc(v)); }
+// Truncated toward zero and held within Qt's largest widget size either side of 0: a program may
+// pass any 64-bit position or size, and Qt's rectangles add them up in int.
+constexpr int kLargest = QWIDGETSIZE_MAX;
+int whole(double v) {
+  if (std::isnan(v)) return 0;
+  return static_cast<int>(std::trunc(std::clamp(v, double(-kLargest), double(kLargest))));
+}
+int whole(long long v) { return static_cast<int>(std::clamp(v, -1LL * kLargest, 1LL * kLargest)); }
 
 bool anyWindowVisible(const NativeWindow* except = nullptr) {
   for (NativeWindow* w : g_windows)
@@ -166,8 +174,8 @@ void placeInContent(QWidget* child, Rect frame) {
     offset = content->offset;
   }
   const int height = whole(frame.height * f);
-  child->setGeometry(offset.x() + whole(frame.x * f), areaHeight - offset.y() - whole(frame.y * f) - height,
-                     whole(frame.width * f), height);
+  child->setGeometry(whole(1LL * offset.x() + whole(frame.x * f)),
+                     whole(1LL * areaHeight - offset.y() - whole(frame.y * f) - height), whole(frame.width * f), height);
 }
 
 Rect frameInContent(const QWidget* child) {
@@ -363,7 +371,7 @@ std::optional<Rect> screenFrame(NativeWindow* window) {
 void setWindowFrame(NativeWindow* window, Rect frame) {
   if (!window) return;
   int w = std::max(0, whole(frame.width)), h = std::max(0, whole(frame.height));
-  QPoint topLeft(whole(frame.x) + primaryLeft(), primaryBottom() - whole(frame.y) - h);
+  QPoint topLeft(whole(1LL * whole(frame.x) + primaryLeft()), whole(1LL * primaryBottom() - whole(frame.y) - h));
   if (window->view) window->runtimeSize = QSize(w, h);
   if (window->isFullScreen()) {
     // Full screen stays; the frame is where the window returns.
