@@ -242,11 +242,15 @@ std::string closeFor(const Guarded& g) {
   t_RuntimeGuard guard;
   for (const Range& p : g.pages) protect(uintptr_t(g_base + p.first), uintptr_t(g_base + p.end), false);
   std::size_t i = 0;
-  for (const Range& r : g.compared)
-    for (int64_t a = r.first; a < r.end; ++a, ++i)
-      if (g_base[a] != g.before[i])
-        return "byte at " + std::to_string(a) + " outside the blocks changed from " + std::to_string(g.before[i]) +
-               " to " + std::to_string(g_base[a]);
+  for (const Range& r : g.compared) {
+    const std::size_t n = std::size_t(r.end - r.first);
+    if (std::memcmp(g_base + r.first, g.before.data() + i, n) != 0)
+      for (int64_t a = r.first; a < r.end; ++a)
+        if (g_base[a] != g.before[i + std::size_t(a - r.first)])
+          return "byte at " + std::to_string(a) + " outside the blocks changed from " +
+                 std::to_string(g.before[i + std::size_t(a - r.first)]) + " to " + std::to_string(g_base[a]);
+    i += n;
+  }
   return "";
 }
 
@@ -385,7 +389,9 @@ std::string printable(Reader& r) {
 
 // One call; answers what broke.
 std::string call(Reader& r, std::string& name) {
-  const uint8_t op = r.byte() % 30;
+  uint8_t op = r.byte() % 30;
+  // The font-name form decodes its font file every time: it is slow, so only now and then.
+  if (op == 0 && r.byte() % 8 != 0) op = 1;
   const uint8_t window = windowNumber(r);
   const Geometry g = geometry(window);
   auto guarded = [&](const char* what, std::vector<uint8_t> windows, const std::function<void()>& body) {

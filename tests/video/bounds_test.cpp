@@ -25,7 +25,9 @@ t_Font madeFont(int64_t fw, int64_t fh) {
   f.End = 255;
   f.Width = fw;
   f.Height = fh;
-  f.Data.assign(std::size_t(256 * std::max<int64_t>(fw, 1) * std::max<int64_t>(fh, 1)), 200);
+  // Glyph data for every code, but at most 1 MiB: huge cells are drawn from what there is.
+  const __int128 bytes = __int128(256) * std::max<int64_t>(fw, 1) * std::max<int64_t>(fh, 1);
+  f.Data.assign(std::size_t(std::min<__int128>(bytes, 1 << 20)), 200);
   return f;
 }
 
