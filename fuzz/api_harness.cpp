@@ -389,9 +389,7 @@ std::string printable(Reader& r) {
 
 // One call; answers what broke.
 std::string call(Reader& r, std::string& name) {
-  uint8_t op = r.byte() % 30;
-  // The font-name form decodes its font file every time: it is slow, so only now and then.
-  if (op == 0 && r.byte() % 8 != 0) op = 1;
+  const uint8_t op = r.byte() % 30;
   const uint8_t window = windowNumber(r);
   const Geometry g = geometry(window);
   auto guarded = [&](const char* what, std::vector<uint8_t> windows, const std::function<void()>& body) {
