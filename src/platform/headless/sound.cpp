@@ -1,4 +1,6 @@
 // Silent sounds: a sound is a file that exists in the resources, and it is never heard.
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -9,12 +11,14 @@
 
 struct NativeSound {
   std::string path;
+  std::atomic<uint64_t> requests{0};
 };
 
 namespace platform {
 namespace {
 std::mutex g_mutex;
 std::map<std::string, std::unique_ptr<NativeSound>> g_sounds;  // never freed: handles stay valid
+std::atomic<uint64_t> g_beeps{0};
 }  // namespace
 
 NativeSound* soundNamed(const std::string& fileName) {
@@ -24,13 +28,21 @@ NativeSound* soundNamed(const std::string& fileName) {
     std::unique_ptr<NativeSound> sound;
     std::error_code error;
     const std::string path = resourcePath(fileName);
-    if (std::filesystem::is_regular_file(path, error)) sound.reset(new NativeSound{path});
+    if (std::filesystem::is_regular_file(path, error)) {
+      sound.reset(new NativeSound);
+      sound->path = path;
+    }
     it = g_sounds.emplace(fileName, std::move(sound)).first;
   }
   return it->second.get();
 }
 
 bool soundIsPlaying(NativeSound*) { return false; }
-void soundPlay(NativeSound*) {}
-void beep() {}
+// Never heard, but counted, so that a test sees the requests as it would with the real layer.
+void soundPlay(NativeSound* sound) {
+  if (sound) sound->requests.fetch_add(1);
+}
+void beep() { g_beeps.fetch_add(1); }
+uint64_t soundRequests(NativeSound* sound) { return sound ? sound->requests.load() : 0; }
+uint64_t beepRequests() { return g_beeps.load(); }
 }  // namespace platform
