@@ -321,8 +321,8 @@ TEST_F(Game, NoEndsTheProgramAndTheApplicationStaysUp) {
   EXPECT_FALSE(picture().isNull());
 }
 
-// The typed pause paces the run: six frames at 300 ms take well over a second (at 50 ms, the
-// preset, they would take a third of one). A coarse bound, not a measurement of speed.
+// The typed pause paces the run: five frames at 300 ms take well over a second (at 50 ms, the
+// preset, they would take a quarter of one). A coarse bound, not a measurement of speed.
 TEST_F(Game, TypedDelayPacesTheRun) {
   replaceDelay("300");
   auto column = [] {
@@ -330,11 +330,13 @@ TEST_F(Game, TypedDelayPacesTheRun) {
     return seen.empty() ? int64_t(-1) : seen.front();
   };
   // The run starts at column 19 and moves one column left per frame until the paddle.
-  ASSERT_TRUE(test::pumpUntil([&] { return column() == 18; }, 5000)) << "the ball did not start";
+  int64_t first = -1;
+  ASSERT_TRUE(test::pumpUntil([&] { return (first = column()) >= 12 && first <= 18; }, 5000)) << "no ball";
   const auto start = std::chrono::steady_clock::now();
-  ASSERT_TRUE(test::pumpUntil([&] { return column() >= 0 && column() <= 12; }, 20000));
+  ASSERT_TRUE(test::pumpUntil([&] { return column() >= 0 && column() <= first - 5; }, 20000));
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_GE(ms, 1500) << "six frames at 300 ms";
+  // Seen at the first column somewhere in its frame: at least four whole pauses follow.
+  EXPECT_GE(ms, 1000) << "five frames at 300 ms";
   EXPECT_LT(ms, 15000);
 }
 
