@@ -1,4 +1,4 @@
-// The benchmarks' main: the real application's windows on the offscreen platform, then the runs.
+// The benchmarks' main: the driver's windows (Qt's on the offscreen platform), then the runs.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

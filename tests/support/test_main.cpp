@@ -1,8 +1,6 @@
-// gtest main for every test executable: the real application's windows on the offscreen platform.
+// gtest main for every test executable: the driver's windows (Qt's on the offscreen platform).
 #include <gtest/gtest.h>
 
-#include <QByteArray>
-#include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,12 +14,12 @@ int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   // Test discovery runs without a display: answer before any window exists.
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  if (!std::getenv("XDG_RUNTIME_DIR")) {
     std::string dir = "/tmp/kolvane-test-runtime-" + std::to_string(::getuid());
     std::filesystem::create_directories(dir);
     std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
-    qputenv("XDG_RUNTIME_DIR", dir.c_str());
+    ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
   }
   platform::setBundlePath(KOLVANE_TEST_BUNDLE);
   platform::bootApplication(argc, argv);

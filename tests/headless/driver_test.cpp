@@ -1,0 +1,221 @@
+// The headless driver: the runtime boots and runs on it with nothing shown; windows and views
+// keep what the runtime asks of them.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <string>
+
+#include "app/delegate.h"
+#include "app/lookups.h"
+#include "app/placement.h"
+#include "events/menuitems.h"
+#include "platform/application.h"
+#include "platform/headless/native.h"
+#include "platform/main_queue.h"
+#include "platform/menus.h"
+#include "platform/panels.h"
+#include "platform/pasteboard.h"
+#include "platform/runtime_lock.h"
+#include "platform/sound.h"
+#include "platform/threads.h"
+#include "platform/textviews.h"
+#include "platform/windows.h"
+#include "support.h"
+#include "tools/files.h"
+#include "video/initwindow.h"
+#include "video/memory.h"
+#include "video/refresh.h"
+
+namespace {
+NativeWindow* windowNumber(int n) { return platform::headless::g_windows[n]; }
+}  // namespace
+
+TEST(HeadlessDriver, BootsTheInterfaceHiddenWithItsOutletsConnected) {
+  const AppDelegate& d = t_AppDelegate();
+  NativeView* views[8] = {d.t_View00, d.t_View01, d.t_View02, d.t_View03,
+                          d.t_View04, d.t_View05, d.t_View06, d.t_View07};
+  for (int n = 0; n < 8; ++n) {
+    ASSERT_NE(views[n], nullptr);
+    EXPECT_EQ(platform::windowOfView(views[n]), windowNumber(n));
+    EXPECT_EQ(platform::windowTitle(windowNumber(n)), "Grafikfenster " + std::to_string(n));
+  }
+  EXPECT_EQ(d.PasteboardWindow, windowNumber(8));
+  EXPECT_EQ(d.VirtualPrinterWindow, windowNumber(9));
+  EXPECT_EQ(d.SystemConsoleWindow, windowNumber(10));
+  EXPECT_EQ(d.PreferencesWindow, windowNumber(11));
+  EXPECT_EQ(d.MainWindow, windowNumber(12));
+  ASSERT_NE(d.VirtualPrinterRuler, nullptr);
+  EXPECT_EQ(platform::enclosingScrollView(d.SystemConsoleTextView), d.SystemConsoleScrollView);
+  for (int n = 0; n < 13; ++n) EXPECT_FALSE(platform::isWindowVisible(windowNumber(n))) << n;
+  EXPECT_TRUE(platform::isMainThread());
+  EXPECT_EQ(platform::currentThreadNumber(), 1);
+}
+
+TEST(HeadlessDriver, WindowsKeepFramesTitlesAndVisibility) {
+  NativeWindow* w = windowNumber(3);
+  platform::setWindowFrame(w, {100.75, 50.5, 700.9, 430.2});
+  const platform::Rect f = platform::windowFrame(w);
+  EXPECT_EQ(f.x, 100);
+  EXPECT_EQ(f.y, 50);
+  EXPECT_EQ(f.width, 700);
+  EXPECT_EQ(f.height, 430);
+  platform::setWindowFrame(w, {0, 0, -5, -1});
+  EXPECT_EQ(platform::windowFrame(w).width, 0);
+  EXPECT_FALSE(platform::screenFrame(w).has_value());  // an empty window lies on no screen
+  platform::setWindowFrame(w, {-100000, 10, 50, 50});
+  EXPECT_FALSE(platform::screenFrame(w).has_value());
+  platform::setWindowFrame(w, {10, 10, 50, 50});
+  ASSERT_TRUE(platform::screenFrame(w).has_value());
+  EXPECT_EQ(platform::screenFrame(w)->width, platform::headless::kScreen.width);
+
+  platform::setWindowTitle(w, "Grüße");
+  EXPECT_EQ(platform::windowTitle(w), "Grüße");
+  platform::setWindowStyleMask(w, 0);
+  EXPECT_EQ(platform::windowStyleMask(w), 0);
+
+  platform::makeKeyAndOrderFront(w);
+  EXPECT_TRUE(platform::isWindowVisible(w));
+  EXPECT_EQ(platform::mainWindow(), w);
+  platform::orderOut(w);
+  EXPECT_FALSE(platform::isWindowVisible(w));
+  EXPECT_EQ(platform::mainWindow(), nullptr);
+}
+
+TEST(HeadlessDriver, HidingTheLastWindowLeavesTheMainWindowShown) {
+  NativeWindow* main = windowNumber(12);
+  platform::orderFront(windowNumber(5));
+  platform::orderOut(windowNumber(5));
+  EXPECT_TRUE(platform::isWindowVisible(main));
+  platform::orderOut(main);
+  EXPECT_TRUE(platform::isWindowVisible(main));
+  platform::orderFront(windowNumber(9));
+  platform::orderOut(main);
+  EXPECT_FALSE(platform::isWindowVisible(main));
+}
+
+TEST(HeadlessDriver, CentringPutsTheWindowAThirdFromTheTop) {
+  NativeWindow* w = windowNumber(11);
+  platform::setWindowFrame(w, {0, 0, 420, 264});
+  platform::centerWindow(w);
+  const platform::Rect f = platform::windowFrame(w);
+  const platform::Rect s = platform::headless::kScreen;
+  EXPECT_EQ(f.x, (s.width - 420) / 2);
+  EXPECT_EQ(s.height - (f.y + f.height), std::floor((s.height - 264) / 3));
+}
+
+TEST(HeadlessDriver, MainQueueIsServedByTheBootingThread) {
+  std::atomic<bool> ranOnMain{false};
+  std::atomic<int> queued{0};
+  ASSERT_TRUE(test::runOnProgramThread([&] {
+    platform::runOnMain([&] { queued.fetch_add(1); }, false);
+    platform::runOnMain([&] { ranOnMain = platform::isMainThread(); }, true);
+  }));
+  EXPECT_TRUE(ranOnMain.load());
+  EXPECT_EQ(queued.load(), 1);
+}
+
+TEST(HeadlessDriver, TheLaunchStartsTheProgramThreadAndMeasuresTheTitleBar) {
+  std::atomic<int64_t> number{-1};
+  t_ProgramMainRoutine = [&] { number = platform::currentThreadNumber(); };
+  platform::finishLaunching();
+  ASSERT_TRUE(test::pumpUntil([&] { return number.load() >= 0; }));
+  EXPECT_EQ(number.load(), 2);
+  EXPECT_EQ(t_TitleBarHeight, int64_t(platform::headless::kMenuBarHeight));
+}
+
+TEST(HeadlessDriver, AShownViewKeepsThePictureOfItsWindow) {
+  ASSERT_TRUE(test::runOnProgramThread([] {
+    t_InitWindow(2, 24, false, 320, 200, 10, 12, t_Font{}, true);
+    t_WindowFront(2);
+  }));
+  NativeView* view = t_AppDelegate().t_View02;
+  // Shown means drawn once, as a window system does when a window comes up.
+  ASSERT_TRUE(test::pumpUntil([&] { return view->drawCount > 0; }));
+  EXPECT_EQ(platform::viewFrame(view).width, 320);
+  EXPECT_EQ(platform::viewFrame(view).height, 200);
+  EXPECT_EQ(platform::windowFrame(windowNumber(2)).height, 200 + 2 * 12 + t_TitleBarHeight);
+  const int64_t before = view->drawCount;
+  ASSERT_TRUE(test::runOnProgramThread([] { t_WindowUpdate(2, false); }));
+  EXPECT_TRUE(test::pumpUntil([&] { return view->drawCount > before; }));
+  ASSERT_TRUE(view->picture);
+  EXPECT_EQ(view->picture->Width, 320);
+  EXPECT_EQ(view->picture->Height, 200);
+  EXPECT_EQ(view->picture->Pixels.size(), std::size_t(320 * 200));
+}
+
+TEST(HeadlessDriver, AHiddenViewIsNotDrawn) {
+  NativeView* view = t_AppDelegate().t_View06;
+  platform::setViewNeedsDisplay(view);
+  platform::displayView(view);
+  test::pump(20);
+  EXPECT_EQ(view->drawCount, 0);
+  EXPECT_EQ(view->picture, nullptr);
+}
+
+TEST(HeadlessDriver, PasteboardHoldsTextOrAPictureInMemory) {
+  platform::pasteboardClear();
+  EXPECT_FALSE(platform::pasteboardString().has_value());
+  platform::pasteboardSetString("Zeile 1\nZeile 2 äö");
+  EXPECT_EQ(platform::pasteboardString().value_or("none"), "Zeile 1\nZeile 2 äö");
+  t_Image picture;
+  picture.Width = 2;
+  picture.Height = 1;
+  picture.Pixels = {0xFF000000u, 0xFFFFFFFFu};
+  platform::pasteboardWriteImage(picture);
+  EXPECT_FALSE(platform::pasteboardString().has_value());
+  // A picture too small for its size is refused and leaves the pasteboard as it was.
+  platform::pasteboardSetString("bleibt");
+  picture.Pixels.pop_back();
+  platform::pasteboardWriteImage(picture);
+  EXPECT_EQ(platform::pasteboardString().value_or("none"), "bleibt");
+  std::string fromThread;
+  ASSERT_TRUE(test::runOnProgramThread([&] { fromThread = platform::pasteboardString().value_or(""); }));
+  EXPECT_EQ(fromThread, "bleibt");
+}
+
+TEST(HeadlessDriver, SoundsAreSilentAndDialogsCancelled) {
+  NativeSound* click = platform::soundNamed("click.aif");
+  ASSERT_NE(click, nullptr);
+  EXPECT_EQ(platform::soundNamed("click.aif"), click);
+  EXPECT_EQ(platform::soundNamed("missing.aif"), nullptr);
+  EXPECT_EQ(platform::soundNamed("../../../../etc/passwd-not-here"), nullptr);
+  platform::soundPlay(click);
+  EXPECT_FALSE(platform::soundIsPlaying(click));
+  platform::soundPlay(nullptr);
+  platform::beep();
+
+  EXPECT_FALSE(platform::runOpenPanel({}).has_value());
+  EXPECT_FALSE(platform::runSavePanel({}).has_value());
+  std::vector<std::string> chosen{"x"};
+  std::string saved = "x";
+  ASSERT_TRUE(test::runOnProgramThread([&] {
+    chosen = openpanel("Titel", "Nachricht", "txt", false, true, false);
+    saved = savepanel("a.txt", "Titel", "Nachricht", "txt");
+  }));
+  EXPECT_TRUE(chosen.empty());
+  EXPECT_EQ(saved, "");
+}
+
+TEST(HeadlessDriver, MenuModelAnswersTheRuntimesLookups) {
+  int64_t index = -1;
+  std::string title;
+  ASSERT_TRUE(test::runOnProgramThread([&] {
+    index = t_MenuItemIndex("Bearbeiten", "Text kopieren");
+    title = t_MenuItemTitle("Bearbeiten", index);
+  }));
+  EXPECT_GE(index, 0);
+  EXPECT_EQ(title, "Text kopieren");
+  NativeMenu* edit = platform::menuWithTitle("Bearbeiten");
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(platform::menuItemTitleAt(edit, 1), "Text kopieren");
+  EXPECT_EQ(platform::menuItemTitleAt(platform::menuWithTitle("Datei"), 2), "");  // a separator
+  const int64_t count = platform::menuItemCount(edit);
+  platform::menuRemoveItemAt(edit, 0);
+  EXPECT_EQ(platform::menuItemCount(edit), count - 1);
+  platform::menuRemoveItemAt(edit, 99);
+  platform::menuRemoveItemAt(edit, -1);
+  EXPECT_EQ(platform::menuItemCount(edit), count - 1);
+  EXPECT_EQ(platform::menuItemTitleAt(edit, 0), "Text kopieren");
+  EXPECT_EQ(platform::menuWithTitle("Nichts"), nullptr);
+}
