@@ -25,15 +25,6 @@ std::atomic<bool> t_CommandPressed{false};
 std::atomic<bool> t_FnPressed{false};
 
 namespace {
-constexpr uint64_t kCapsLock = 1ull << 16;
-constexpr uint64_t kShift = 1ull << 17;
-constexpr uint64_t kControl = 1ull << 18;
-constexpr uint64_t kOption = 1ull << 19;
-constexpr uint64_t kCommand = 1ull << 20;
-constexpr uint64_t kNumericPad = 1ull << 21;
-constexpr uint64_t kHelp = 1ull << 22;
-constexpr uint64_t kFn = 1ull << 23;
-
 constexpr int64_t kFirstFunctionCharacter = 63236;  // the window system's F1
 constexpr int64_t kFunctionKeyOffset = 63107;       // F1 becomes 129
 
@@ -113,21 +104,21 @@ bool holds(const KeyRow& row, int64_t u, uint64_t m) {
   switch (row.Condition) {
     case When::Character: return u == row.Character;
     case When::NoCharacters: return u == 0;
-    case When::CharacterAndOption: return u == row.Character && (m & kOption);
-    case When::NoCharactersAndOption: return u == 0 && (m & kOption);
+    case When::CharacterAndOption: return u == row.Character && (m & kOptionBit);
+    case When::NoCharactersAndOption: return u == 0 && (m & kOptionBit);
     case When::Always: return true;
-    case When::Option: return (m & kOption) != 0;
+    case When::Option: return (m & kOptionBit) != 0;
   }
   return false;
 }
 
 void setModifierFlags(uint64_t m) {
-  t_CapsLockPressed = (m & kCapsLock) != 0;
-  t_ShiftPressed = (m & kShift) != 0;
-  t_ControlPressed = (m & kControl) != 0;
-  t_OptionPressed = (m & kOption) != 0;
-  t_CommandPressed = (m & kCommand) != 0;
-  t_FnPressed = (m & kFn) != 0;
+  t_CapsLockPressed = (m & kCapsLockBit) != 0;
+  t_ShiftPressed = (m & kShiftBit) != 0;
+  t_ControlPressed = (m & kControlBit) != 0;
+  t_OptionPressed = (m & kOptionBit) != 0;
+  t_CommandPressed = (m & kCommandBit) != 0;
+  t_FnPressed = (m & kFnBit) != 0;
 }
 
 bool isOutputSwitchKey(int64_t k) { return k == 89 || k == 91 || k == 92; }
@@ -146,26 +137,26 @@ void t_KeyEventHandler(uint8_t window, const t_KeyInput& event) {
   e.Kind = 1;
   e.Index = k;
   e.Description = event.Characters;
-  e.Mods = static_cast<int64_t>((m >> 16) & 0xFFFF);
+  e.Mods = static_cast<int64_t>((m >> kModsShift) & kModsMask);
   e.Window = window;
   e.Time = time;
-  e.CapsLockPressed = (m & kCapsLock) != 0;
-  e.ShiftPressed = (m & kShift) != 0;
-  e.ControlPressed = (m & kControl) != 0;
-  e.OptionPressed = (m & kOption) != 0;
-  e.CommandPressed = (m & kCommand) != 0;
-  e.NumericPadPressed = (m & kNumericPad) != 0;
-  e.HelpPressed = (m & kHelp) != 0;
-  e.FnPressed = (m & kFn) != 0;
+  e.CapsLockPressed = (m & kCapsLockBit) != 0;
+  e.ShiftPressed = (m & kShiftBit) != 0;
+  e.ControlPressed = (m & kControlBit) != 0;
+  e.OptionPressed = (m & kOptionBit) != 0;
+  e.CommandPressed = (m & kCommandBit) != 0;
+  e.NumericPadPressed = (m & kKeypadBit) != 0;
+  e.HelpPressed = (m & kHelpBit) != 0;
+  e.FnPressed = (m & kFnBit) != 0;
 
   bool decided = false;
   if (k >= 0 && k <= 126) {
     for (const KeyRow& row : kKeyTable) {
       if (row.Key != k) continue;
       if (isOutputSwitchKey(k)) {
-        if (m & kOption) {
+        if (m & kOptionBit) {
           u = row.Character;
-        } else if (m & kControl) {
+        } else if (m & kControlBit) {
           t_RedirectOutput(window, row.Value);
           return;
         }
@@ -175,7 +166,7 @@ void t_KeyEventHandler(uint8_t window, const t_KeyInput& event) {
       switch (row.Result) {
         case Gives::Printable:
         case Gives::Control: e.Value = row.Value; break;
-        case Gives::PrintableOrShifted: e.Value = (m & kShift) ? row.ShiftedValue : row.Value; break;
+        case Gives::PrintableOrShifted: e.Value = (m & kShiftBit) ? row.ShiftedValue : row.Value; break;
         case Gives::Cursor:
           e.Value = row.Value;
           e.CursorKeyPressed = true;

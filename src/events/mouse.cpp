@@ -66,17 +66,17 @@ void t_MouseEventHandler(uint8_t window, const t_MouseInput& event, double x, do
       e.WindowY = y0;
       e.ClickX = clickX;
       e.ClickY = clickY;
-      e.Mods = static_cast<int64_t>((m >> 16) & 0xFFFF);
+      e.Mods = static_cast<int64_t>((m >> kModsShift) & kModsMask);
       e.Window = window;
       e.Time = time;
-      e.CapsLockPressed = (m >> 16) & 1;
-      e.ShiftPressed = (m >> 17) & 1;
-      e.ControlPressed = (m >> 18) & 1;
-      e.OptionPressed = (m >> 19) & 1;
-      e.CommandPressed = (m >> 20) & 1;
-      e.NumericPadPressed = (m >> 21) & 1;
-      e.HelpPressed = (m >> 22) & 1;
-      e.FunctionKeyPressed = (m >> 23) & 1;  // the Fn state travels here for clicks
+      e.CapsLockPressed = (m & kCapsLockBit) != 0;
+      e.ShiftPressed = (m & kShiftBit) != 0;
+      e.ControlPressed = (m & kControlBit) != 0;
+      e.OptionPressed = (m & kOptionBit) != 0;
+      e.CommandPressed = (m & kCommandBit) != 0;
+      e.NumericPadPressed = (m & kKeypadBit) != 0;
+      e.HelpPressed = (m & kHelpBit) != 0;
+      e.FunctionKeyPressed = (m & kFnBit) != 0;  // the Fn state travels here for clicks
       t_AppendMouseEvent(e);
     }
   }

@@ -185,8 +185,8 @@ uint64_t modifierBits(Qt::KeyboardModifiers modifiers, bool capsLock) {
   if (capsLock) bits |= kCapsLockBit;
   if (modifiers & Qt::ShiftModifier) bits |= kShiftBit;
   if (modifiers & Qt::ControlModifier) bits |= kControlBit;
-  if (modifiers & Qt::AltModifier) bits |= kAltBit;
-  if (modifiers & Qt::MetaModifier) bits |= kMetaBit;
+  if (modifiers & Qt::AltModifier) bits |= kOptionBit;
+  if (modifiers & Qt::MetaModifier) bits |= kCommandBit;
   if (modifiers & Qt::KeypadModifier) bits |= kKeypadBit;
   return bits;
 }

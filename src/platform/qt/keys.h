@@ -10,13 +10,6 @@
 #include "platform/input.h"
 
 namespace platform::qt {
-// Modifier bits of the key record.
-constexpr uint64_t kCapsLockBit = 1ull << 16;
-constexpr uint64_t kShiftBit = 1ull << 17;
-constexpr uint64_t kControlBit = 1ull << 18;
-constexpr uint64_t kAltBit = 1ull << 19;
-constexpr uint64_t kMetaBit = 1ull << 20;
-constexpr uint64_t kKeypadBit = 1ull << 21;
 // The key code of a key that has no place on the US keyboard.
 constexpr int64_t kUnknownKeyCode = 255;
 

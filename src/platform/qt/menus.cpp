@@ -69,8 +69,8 @@ void keyEquivalent(const QAction* action, std::string& key, uint64_t& mask) {
   }
   if (modifiers & Qt::ShiftModifier) mask |= kShiftBit;
   if (modifiers & Qt::ControlModifier) mask |= kControlBit;
-  if (modifiers & Qt::AltModifier) mask |= kAltBit;
-  if (modifiers & Qt::MetaModifier) mask |= kMetaBit;
+  if (modifiers & Qt::AltModifier) mask |= kOptionBit;
+  if (modifiers & Qt::MetaModifier) mask |= kCommandBit;
 }
 
 // Quitting ends the process at once: a program thread that waits cannot hold up the exit. Only
