@@ -9,12 +9,6 @@
 #include "video/memory.h"
 
 namespace {
-// The record of a usable text window; the caller holds the runtime lock.
-t_Window* textWindow(const char* name, uint8_t window) {
-  if (!t_CheckTextWindow(name, window)) return nullptr;
-  return &t_Windows[window];
-}
-
 void stepDown(uint8_t window, t_Window& w) {
   w.TextVpos += 1;
   if (w.TextVpos > w.TextLastLine) {
@@ -45,7 +39,7 @@ void clearLine(uint8_t window, t_Window& w) {
 
 void t_CursorHome(uint8_t window) {
   t_RuntimeGuard guard;
-  if (t_Window* w = textWindow("t_CursorHome", window)) {
+  if (t_Window* w = t_TextWindow("t_CursorHome", window)) {
     w->TextHpos = w->TextFirstColumn;
     w->TextVpos = w->TextFirstLine;
   }
@@ -53,7 +47,7 @@ void t_CursorHome(uint8_t window) {
 
 void t_CursorEnd(uint8_t window) {
   t_RuntimeGuard guard;
-  if (t_Window* w = textWindow("t_CursorEnd", window)) {
+  if (t_Window* w = t_TextWindow("t_CursorEnd", window)) {
     w->TextHpos = w->TextLastColumn;
     w->TextVpos = w->TextLastLine;
   }
@@ -61,21 +55,21 @@ void t_CursorEnd(uint8_t window) {
 
 void t_Htab(uint8_t window, int64_t n) {
   t_RuntimeGuard guard;
-  if (t_Window* w = textWindow("t_Htab", window)) {
+  if (t_Window* w = t_TextWindow("t_Htab", window)) {
     if (n >= 1 && n <= w->TextWidth - w->TextFirstColumn + 1) w->TextHpos = w->TextFirstColumn + n - 1;
   }
 }
 
 void t_Vtab(uint8_t window, int64_t n) {
   t_RuntimeGuard guard;
-  if (t_Window* w = textWindow("t_Vtab", window)) {
+  if (t_Window* w = t_TextWindow("t_Vtab", window)) {
     if (n >= 1 && n <= w->TextHeight) w->TextVpos = n;
   }
 }
 
 void t_CursorRight(uint8_t window) {
   t_RuntimeGuard guard;
-  if (t_Window* w = textWindow("t_CursorRight", window)) {
+  if (t_Window* w = t_TextWindow("t_CursorRight", window)) {
     w->TextHpos += 1;
     if (w->TextHpos > w->TextLastColumn) carriageReturn(window, *w);
   }
@@ -83,7 +77,7 @@ void t_CursorRight(uint8_t window) {
 
 void t_CursorLeft(uint8_t window) {
   t_RuntimeGuard guard;
-  if (t_Window* w = textWindow("t_CursorLeft", window)) {
+  if (t_Window* w = t_TextWindow("t_CursorLeft", window)) {
     w->TextHpos -= 1;
     if (w->TextHpos < w->TextFirstColumn) {
       w->TextHpos = w->TextLastColumn;
@@ -94,27 +88,27 @@ void t_CursorLeft(uint8_t window) {
 
 void t_CursorDown(uint8_t window) {
   t_RuntimeGuard guard;
-  if (t_Window* w = textWindow("t_CursorDown", window)) stepDown(window, *w);
+  if (t_Window* w = t_TextWindow("t_CursorDown", window)) stepDown(window, *w);
 }
 
 void t_CursorUp(uint8_t window) {
   t_RuntimeGuard guard;
-  if (t_Window* w = textWindow("t_CursorUp", window)) stepUp(window, *w);
+  if (t_Window* w = t_TextWindow("t_CursorUp", window)) stepUp(window, *w);
 }
 
 void t_Cr(uint8_t window) {
   t_RuntimeGuard guard;
-  if (t_Window* w = textWindow("t_Cr", window)) carriageReturn(window, *w);
+  if (t_Window* w = t_TextWindow("t_Cr", window)) carriageReturn(window, *w);
 }
 
 void t_ClearEndOfLine(uint8_t window) {
   t_RuntimeGuard guard;
-  if (t_Window* w = textWindow("t_ClearEndOfLine", window)) clearLine(window, *w);
+  if (t_Window* w = t_TextWindow("t_ClearEndOfLine", window)) clearLine(window, *w);
 }
 
 void t_ClearEndOfWindow(uint8_t window) {
   t_RuntimeGuard guard;
-  t_Window* w = textWindow("t_ClearEndOfWindow", window);
+  t_Window* w = t_TextWindow("t_ClearEndOfWindow", window);
   if (!w) return;
   clearLine(window, *w);
   const int64_t hpos = w->TextHpos, vpos = w->TextVpos;
@@ -131,12 +125,12 @@ void t_ClearEndOfWindow(uint8_t window) {
 
 void t_CursorDraw(uint8_t window) {
   t_RuntimeGuard guard;
-  if (t_Window* w = textWindow("t_CursorDraw", window)) t_InvertRect(window, w->TextHpos, w->TextVpos, w->TextHpos, w->TextVpos);
+  if (t_Window* w = t_TextWindow("t_CursorDraw", window)) t_InvertRect(window, w->TextHpos, w->TextVpos, w->TextHpos, w->TextVpos);
 }
 
 void t_CursorOn(uint8_t window) {
   t_RuntimeGuard guard;
-  if (t_Window* w = textWindow("t_CursorOn", window)) {
+  if (t_Window* w = t_TextWindow("t_CursorOn", window)) {
     const int64_t old = w->TextCursorLevel;
     w->TextCursorLevel = old + 1;
     if (old == 0) t_CursorDraw(window);
@@ -145,7 +139,7 @@ void t_CursorOn(uint8_t window) {
 
 void t_CursorOff(uint8_t window) {
   t_RuntimeGuard guard;
-  if (t_Window* w = textWindow("t_CursorOff", window)) {
+  if (t_Window* w = t_TextWindow("t_CursorOff", window)) {
     const int64_t old = w->TextCursorLevel;
     w->TextCursorLevel = old - 1;
     if (old == 1) t_CursorDraw(window);

@@ -21,16 +21,6 @@ namespace {
 constexpr int64_t kPollNanoseconds = 10000000;  // 10 ms between two looks at the queue
 constexpr std::size_t kPostTextLimit = 32767;    // characters posted by one t_PostText
 
-t_Window* textWindow(const char* name, uint8_t window) {
-  if (!t_CheckTextWindow(name, window)) return nullptr;
-  return &t_Windows[window];
-}
-
-int64_t firstCode(const std::string& key) {
-  const std::u32string s = utf8toscalars(key);
-  return s.empty() ? 0 : int64_t(s[0]);
-}
-
 bool isDigit(int64_t c) { return c >= '0' && c <= '9'; }
 
 int hexDigit(char32_t c) {
@@ -130,18 +120,18 @@ void pasteFromPasteboard(int64_t room) {
 
 // Code entry: up to three digits by key; the first other key ends it and is consumed.
 void enterCode(uint8_t window) {
-  const int64_t first = firstCode(t_GetKey(window));
+  const int64_t first = firstscalar(t_GetKey(window));
   if (!isDigit(first)) return;
   int64_t value = first - '0';
   for (int i = 1; i < 3; ++i) {
-    const int64_t next = firstCode(t_GetKey(window));
+    const int64_t next = firstscalar(t_GetKey(window));
     if (!isDigit(next)) break;
     value = value * 10 + (next - '0');
   }
   int64_t mode;
   {
     t_RuntimeGuard guard;
-    if (!textWindow("t_InputEdit", window)) return;
+    if (!t_TextWindow("t_InputEdit", window)) return;
     mode = t_Windows[window].InputMode;
   }
   const int64_t lowest = mode == 1 ? 1 : 32;
@@ -187,7 +177,7 @@ std::string t_GetKey(uint8_t window) {
 
 int64_t t_GetYesNo(uint8_t window, int64_t defaultValue, bool echo) {
   if (echo) t_Print(window, std::string(" \x08"));
-  int64_t code = firstCode(t_GetKey(window));
+  int64_t code = firstscalar(t_GetKey(window));
   if (code >= 'a' && code <= 'z') code -= 32;
   int64_t result;
   switch (code) {
@@ -207,7 +197,7 @@ std::string t_InputForm(uint8_t window, const std::string& prompt, const std::st
                         int64_t mode, int64_t maxCharacters) {
   {
     t_RuntimeGuard guard;
-    t_Window* w = textWindow("t_InputForm", window);
+    t_Window* w = t_TextWindow("t_InputForm", window);
     if (!w) return {};
     w->TextDisplayMode = 4;
     t_Print(window, prompt);
@@ -230,7 +220,7 @@ std::string t_InputForm(uint8_t window, const std::string& prompt, const std::st
   int64_t code;
   do {
     t_InputEdit(window, 31);
-    code = firstCode(t_GetKey(window));
+    code = firstscalar(t_GetKey(window));
     t_InputEdit(window, code);
   } while (code != 13 && code != 27);
   t_RuntimeGuard guard;
@@ -241,7 +231,7 @@ std::string t_InputForm(uint8_t window, const std::string& prompt, const std::st
 
 void t_InputEdit(uint8_t window, int64_t key) {
   t_RuntimeGuard guard;
-  t_Window* w = textWindow("t_InputEdit", window);
+  t_Window* w = t_TextWindow("t_InputEdit", window);
   if (!w) return;
   std::u32string& s = w->InputString;
   const int64_t length = int64_t(s.size());
@@ -322,7 +312,7 @@ void t_InputEdit(uint8_t window, int64_t key) {
 
 void t_InputInsert(uint8_t window, int64_t code) {
   t_RuntimeGuard guard;
-  t_Window* w = textWindow("t_InputInsert", window);
+  t_Window* w = t_TextWindow("t_InputInsert", window);
   if (!w) return;
   std::u32string& s = w->InputString;
   const int64_t length = int64_t(s.size());

@@ -20,11 +20,6 @@
 namespace {
 constexpr int64_t kPauseKey = 19;  // Control-S
 
-t_Window* textWindow(const char* name, uint8_t window) {
-  if (!t_CheckTextWindow(name, window)) return nullptr;
-  return &t_Windows[window];
-}
-
 // A window that performs control codes; the caller holds the runtime lock.
 bool drawsControls(uint8_t window) {
   if (!t_MemoryReady.load() || t_Windows.size() < 8) return false;
@@ -91,7 +86,7 @@ void printMapped(uint8_t window, int64_t n, bool anyCode) {
 template <class Codes>
 void printCodes(uint8_t window, const Codes& codes) {
   t_RuntimeGuard guard;
-  t_Window* w = textWindow("t_Print", window);
+  t_Window* w = t_TextWindow("t_Print", window);
   if (!w) return;
   if (w->Font.Data.empty()) {
     t_WriteLine("t_Print: Window #" + std::to_string(window) + " has no text font.");
@@ -116,19 +111,19 @@ void t_Print(uint8_t window, const std::vector<uint8_t>& bytes) { printCodes(win
 
 void t_PrintChar(uint8_t window, uint8_t code) {
   t_RuntimeGuard guard;
-  if (!textWindow("t_PrintChar", window)) return;
+  if (!t_TextWindow("t_PrintChar", window)) return;
   printMapped(window, code, false);
 }
 
 void t_PrintSpc(uint8_t window, int64_t n) {
   t_RuntimeGuard guard;
-  if (!textWindow("t_PrintSpc", window)) return;
+  if (!t_TextWindow("t_PrintSpc", window)) return;
   for (int64_t i = 0; i < n; ++i) t_PrintChar(window, 32);
 }
 
 void t_PrintTab(uint8_t window, int64_t column, uint8_t fill) {
   t_RuntimeGuard guard;
-  t_Window* w = textWindow("t_PrintTab", window);
+  t_Window* w = t_TextWindow("t_PrintTab", window);
   if (!w || column <= w->TextHpos) return;
   const int64_t count = column - w->TextHpos;
   for (int64_t i = 0; i < count; ++i) t_PrintChar(window, fill);
@@ -159,7 +154,7 @@ void t_PrintControl(uint8_t window, uint8_t code) {
 
 t_DisplayResult t_ApplyDisplayMode(uint8_t window, int64_t n) {
   t_RuntimeGuard guard;
-  t_Window* w = textWindow("t_ApplyDisplayMode", window);
+  t_Window* w = t_TextWindow("t_ApplyDisplayMode", window);
   if (!w) return {-2, false, 240};
   const bool inverse = w->TextInverse;
   const uint8_t colour = w->TextColor;
@@ -265,7 +260,7 @@ t_PauseResult t_PausePrinting(int64_t key, bool wait) {
 
 void t_Header(uint8_t window, const std::string& title, const std::string& copyright) {
   t_RuntimeGuard guard;
-  t_Window* w = textWindow("t_Header", window);
+  t_Window* w = t_TextWindow("t_Header", window);
   if (!w) return;
   const uint8_t colour = w->TextColor;
   const int64_t width = w->TextLastColumn - w->TextFirstColumn + 1;
@@ -290,7 +285,7 @@ void t_Header(uint8_t window, const std::string& title, const std::string& copyr
 
 void t_TextLine(uint8_t window) {
   t_RuntimeGuard guard;
-  t_Window* w = textWindow("t_TextLine", window);
+  t_Window* w = t_TextWindow("t_TextLine", window);
   if (!w) return;
   t_TextHline(window, w->TextHpos, w->TextLastColumn, w->TextVpos, 156);
   t_Cr(window);
@@ -298,7 +293,7 @@ void t_TextLine(uint8_t window) {
 
 void t_TextHline(uint8_t window, int64_t from, int64_t to, int64_t line, uint8_t code) {
   t_RuntimeGuard guard;
-  t_Window* w = textWindow("t_TextHline", window);
+  t_Window* w = t_TextWindow("t_TextHline", window);
   if (!w || to < from) return;
   const uint8_t colour = w->TextColor;
   // Ends at to without stepping past it: to may be the largest number there is.

@@ -136,3 +136,8 @@ bool t_CheckTextWindow(const char* name, uint8_t window) {
   }
   return true;
 }
+
+t_Window* t_TextWindow(const char* name, uint8_t window) {
+  if (!t_CheckTextWindow(name, window)) return nullptr;
+  return &t_Windows[window];
+}
