@@ -36,7 +36,7 @@ void checkState() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  fuzz::bootOffscreen(argc, argv);
+  fuzz::bootHeadless(argc, argv);
   fuzz::initGameWindow();
   return 0;
 }

@@ -16,7 +16,7 @@ namespace {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  fuzz::bootOffscreen(argc, argv);
+  fuzz::bootHeadless(argc, argv);
   fuzz::initGameWindow();
   return 0;
 }

@@ -1,8 +1,7 @@
-// Fuzz harness support: the application booted offscreen once, window 0 set up as the game does.
+// Fuzz harness support: the runtime booted once on the headless driver, window 0 set up as the game does.
 #include "window_boot.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,9 +22,6 @@
 #include "video/initwindow.h"
 #include "video/memory.h"
 
-// The font library's caches live for the process, as the runtime's own state does.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 namespace fuzz {
 namespace {
 int g_argc = 1;
@@ -34,13 +30,7 @@ char* g_argv[] = {g_name, nullptr};
 uint8_t g_colour = 0;
 }  // namespace
 
-void bootOffscreen(int*, char***) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  if (!std::getenv("XDG_RUNTIME_DIR")) {
-    std::string dir = "/tmp/kolvane-fuzz-runtime";
-    ::mkdir(dir.c_str(), 0700);
-    ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-  }
+void bootHeadless(int*, char***) {
   // Diagnostics and redirected text would drown the fuzzer's own report (it writes to stderr).
   if (!std::getenv("KOLVANE_FUZZ_VERBOSE")) {
     const int null = ::open("/dev/null", O_WRONLY);

@@ -1,11 +1,12 @@
-// Fuzz harness support: the application booted offscreen once, window 0 set up as the game does.
+// Fuzz harness support: the runtime booted once on the headless driver, window 0 set up as the game does.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
 namespace fuzz {
-// Boots the windows offscreen with the build's bundle, starts the tools, silences diagnostics.
-void bootOffscreen(int* argc, char*** argv);
+// Boots the windows on the headless driver with the build's bundle, starts the tools, silences
+// diagnostics.
+void bootHeadless(int* argc, char*** argv);
 // Initialises window 0: 24 bits, 80 x 25 cells of "MenloBold 16x32.font", border 16.
 void initGameWindow();
 // Puts window 0's text state back (cursor home, mode 0, colour, output to the window).
