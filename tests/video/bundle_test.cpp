@@ -82,8 +82,8 @@ TEST(VideoBundle, AProgramWithoutABundleIsTitledByItsFileName) {
   const std::string saved = platform::bundlePath();
   platform::setBundlePath("");
   t_InitWindow(1, 8, false, 64, 64, 0, 0, font, true);
-  EXPECT_EQ(titleOf(1), "kolvane_video_tests");
+  EXPECT_EQ(titleOf(1), "kolvane_video_headless_tests");
   t_InitWindow(1, 8, false, 64, 64, 0, 0, t_Font{}, true);
-  EXPECT_EQ(titleOf(1), "kolvane_video_tests");
+  EXPECT_EQ(titleOf(1), "kolvane_video_headless_tests");
   platform::setBundlePath(saved);
 }
