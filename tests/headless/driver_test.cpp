@@ -156,8 +156,15 @@ TEST(HeadlessDriver, AHiddenViewIsNotDrawn) {
 TEST(HeadlessDriver, PasteboardHoldsTextOrAPictureInMemory) {
   platform::pasteboardClear();
   EXPECT_FALSE(platform::pasteboardString().has_value());
-  platform::pasteboardSetString("Zeile 1\nZeile 2 äö");
-  EXPECT_EQ(platform::pasteboardString().value_or("none"), "Zeile 1\nZeile 2 äö");
+  struct Case {
+    const char* written;
+    const char* read;
+  };
+  for (const Case& c : {Case{"Zeile 1\nZeile 2 äö", "Zeile 1\nZeile 2 äö"}, Case{"a\r\nb\rc\r", "a\nb\nc\n"},
+                        Case{"\r\r\n\n", "\n\n\n"}, Case{"", ""}}) {
+    platform::pasteboardSetString(c.written);
+    EXPECT_EQ(platform::pasteboardString().value_or("none"), c.read) << c.written;
+  }
   t_Image picture;
   picture.Width = 2;
   picture.Height = 1;

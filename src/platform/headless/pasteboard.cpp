@@ -15,6 +15,21 @@ Pasteboard& pasteboard() {
   static Pasteboard* p = new Pasteboard;
   return *p;
 }
+
+// Linux line ends, as the desktop's clipboard has them: CR LF and a lone CR become LF.
+std::string withLineFeeds(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') {
+      out += text[i];
+      continue;
+    }
+    out += '\n';
+    if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+  }
+  return out;
+}
 }  // namespace
 
 void pasteboardClear() {
@@ -27,7 +42,7 @@ void pasteboardClear() {
 void pasteboardSetString(const std::string& text) {
   Pasteboard& p = pasteboard();
   std::lock_guard<std::mutex> lock(p.mutex);
-  p.text = text;
+  p.text = withLineFeeds(text);
   p.image.reset();
 }
 
