@@ -10,7 +10,7 @@
 #include "window_boot.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  fuzz::bootOffscreen(argc, argv);
+  fuzz::bootHeadless(argc, argv);
   apifuzz::setUp();
   return 0;
 }
