@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "app/delegate.h"
@@ -63,6 +64,13 @@ TEST(HeadlessDriver, WindowsKeepFramesTitlesAndVisibility) {
   platform::setWindowFrame(w, {0, 0, -5, -1});
   EXPECT_EQ(platform::windowFrame(w).width, 0);
   EXPECT_FALSE(platform::screenFrame(w).has_value());  // an empty window lies on no screen
+  // Beyond a window system's integer geometry: clamped, so that every frame converts to integers.
+  platform::setWindowFrame(w, {1e300, -1e300, 9.3e18, std::nan("")});
+  const platform::Rect huge = platform::windowFrame(w);
+  EXPECT_EQ(huge.x, std::numeric_limits<int>::max());
+  EXPECT_EQ(huge.y, std::numeric_limits<int>::min());
+  EXPECT_EQ(huge.width, std::numeric_limits<int>::max());
+  EXPECT_EQ(huge.height, 0);
   platform::setWindowFrame(w, {-100000, 10, 50, 50});
   EXPECT_FALSE(platform::screenFrame(w).has_value());
   platform::setWindowFrame(w, {10, 10, 50, 50});

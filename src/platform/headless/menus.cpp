@@ -5,7 +5,8 @@
 
 namespace platform::headless {
 namespace {
-std::vector<NativeMenu*> g_menus;
+// Never destroyed, as a window system's menus live until the process ends.
+std::vector<NativeMenu*>& g_menus = *new std::vector<NativeMenu*>;
 }  // namespace
 
 void buildMenus() {

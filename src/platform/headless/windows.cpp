@@ -3,6 +3,7 @@
 // picture the runtime gave it to draw.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/entry_points.h"
 #include "platform/headless/native.h"
@@ -13,7 +14,11 @@ namespace platform::headless {
 namespace {
 NativeWindow* g_key = nullptr;  // the window made key last, while it is shown
 
-double whole(double v) { return std::trunc(v); }
+// Whole numbers in the range a window system's integer geometry has; not a number is 0.
+double whole(double v) {
+  if (std::isnan(v)) return 0;
+  return std::trunc(std::clamp(v, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+}
 
 bool anyWindowVisible(const NativeWindow* except = nullptr) {
   for (NativeWindow* w : g_windows)
