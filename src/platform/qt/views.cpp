@@ -88,7 +88,12 @@ void NativeView::paintEvent(QPaintEvent* event) {
   // Wraps the runtime's buffer; image keeps it alive until the painting is done.
   QImage picture(reinterpret_cast<const uchar*>(image->Pixels.data()), static_cast<int>(image->Width),
                  static_cast<int>(image->Height), static_cast<qsizetype>(image->Width * 4), QImage::Format_RGB32);
-  drawPicture(painter, picture, rect(), event->rect(), devicePixelRatioF(), resampled);
+  // One rectangle at a time: under a clip of several rectangles Qt fills through its own pooled
+  // threads, while a single rectangle is a plain copy on this thread.
+  for (const QRect& part : event->region()) {
+    painter.setClipRect(part);
+    drawPicture(painter, picture, rect(), part, devicePixelRatioF(), resampled);
+  }
 }
 
 void NativeView::keyPressEvent(QKeyEvent* event) {
