@@ -46,6 +46,7 @@ TEST(HeadlessDriver, BootsTheInterfaceHiddenWithItsOutletsConnected) {
   EXPECT_EQ(d.SystemConsoleWindow, windowNumber(10));
   EXPECT_EQ(d.PreferencesWindow, windowNumber(11));
   EXPECT_EQ(d.MainWindow, windowNumber(12));
+  EXPECT_EQ(platform::windowTitle(d.MainWindow), "Kolvane – Übersicht");
   ASSERT_NE(d.VirtualPrinterRuler, nullptr);
   EXPECT_EQ(platform::enclosingScrollView(d.SystemConsoleTextView), d.SystemConsoleScrollView);
   for (int n = 0; n < 13; ++n) EXPECT_FALSE(platform::isWindowVisible(windowNumber(n))) << n;

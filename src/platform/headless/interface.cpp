@@ -84,6 +84,6 @@ void buildInterface() {
   outlets.SystemConsoleWindow = g_windows[10];
 
   outlets.PreferencesWindow = makeWindow(11, "Einstellungen", 260, 180, 420, 240);
-  outlets.MainWindow = makeWindow(12, "Kolvane", 220, 160, 480, 200);
+  outlets.MainWindow = makeWindow(12, "Kolvane – Übersicht", 220, 160, 560, 330);
 }
 }  // namespace platform::headless
