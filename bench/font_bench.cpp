@@ -6,7 +6,8 @@
 #include "text/font.h"
 
 static void BM_FontDecode(benchmark::State& state) {
-  const Bytes file = getbinaryfromfile(std::string(KOLVANE_TEST_BUNDLE) + "/Contents/Resources/MenloRegular 16x32.font");
+  const Bytes file =
+      getbinaryfromfile(std::string(KOLVANE_TEST_BUNDLE) + "/Contents/Resources/MenloRegular 16x32.font");
   if (file.empty()) {
     state.SkipWithError("font file missing");
     return;

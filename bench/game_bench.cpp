@@ -50,10 +50,12 @@ void BM_GameFrame(benchmark::State& state) {
   for (auto _ : state) {
     auto done = std::make_shared<std::atomic<bool>>(false);
     auto start = std::chrono::steady_clock::now();
-    platform::startThread([done] {
-      runFrames(kFramesPerBatch);
-      done->store(true);
-    }, 8 << 20);
+    platform::startThread(
+        [done] {
+          runFrames(kFramesPerBatch);
+          done->store(true);
+        },
+        8 << 20);
     // The main thread draws the pictures that the refresh process asks for meanwhile.
     while (!done->load()) platform::processEvents(1);
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());

@@ -42,7 +42,8 @@ bool setUpWindow(uint8_t window, int64_t depth) {
   if (!w.Initialized) return false;
   w.Visible = true;
   std::mt19937 random(static_cast<unsigned>(depth));
-  for (int64_t a = w.MemoryStart; a <= w.MemoryEnd; ++a) t_Memory[static_cast<std::size_t>(a)] = static_cast<uint8_t>(random());
+  for (int64_t a = w.MemoryStart; a <= w.MemoryEnd; ++a)
+    t_Memory[static_cast<std::size_t>(a)] = static_cast<uint8_t>(random());
   return true;
 }
 

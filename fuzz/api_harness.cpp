@@ -127,8 +127,8 @@ int64_t value(Reader& r, const Geometry& g) {
     case 15: return kMax;
     case 16: return kMin;
     case 17: return int64_t(1) << 62;
-    case 18: return kMin + 3;                    // twice this wraps round to 6
-    case 19: return (int64_t(1) << 60) + 1;      // times 16 wraps round to 16
+    case 18: return kMin + 3;                // twice this wraps round to 6
+    case 19: return (int64_t(1) << 60) + 1;  // times 16 wraps round to 16
     case 20: return int8_t(r.byte());
     case 21: return r.byte();
     case 22: return int16_t(r.bytes(2));
@@ -150,8 +150,29 @@ int64_t depth(Reader& r) { return pick(r, {24, 32, 8, 16, 4, 1, 24, 32, 0, 2, -8
 int64_t pictureSize(Reader& r) {
   const uint8_t b = r.byte();
   if (b >= 200) return int64_t(r.bytes(2) % 9000);
-  static const int64_t kSizes[] = {32, 40, 64, 96, 192, 320, 800, 1280, 8192, 31, 8193, 0, -1, 1001, 1003, 4096,
-                                   33, 36, 100, 256, kMax, kMin, int64_t(1) << 31};
+  static const int64_t kSizes[] = {32,
+                                   40,
+                                   64,
+                                   96,
+                                   192,
+                                   320,
+                                   800,
+                                   1280,
+                                   8192,
+                                   31,
+                                   8193,
+                                   0,
+                                   -1,
+                                   1001,
+                                   1003,
+                                   4096,
+                                   33,
+                                   36,
+                                   100,
+                                   256,
+                                   kMax,
+                                   kMin,
+                                   int64_t(1) << 31};
   return kSizes[b % (sizeof kSizes / sizeof kSizes[0])];
 }
 
@@ -169,7 +190,8 @@ uintptr_t innerEnd() { return pageDown(uintptr_t(g_base) + uintptr_t(t_MemorySiz
 void protect(uintptr_t first, uintptr_t end, bool writable) {
   first = std::max(first, innerFirst());
   end = std::min(end, innerEnd());
-  if (first < end) ::mprotect(reinterpret_cast<void*>(first), end - first, writable ? PROT_READ | PROT_WRITE : PROT_READ);
+  if (first < end)
+    ::mprotect(reinterpret_cast<void*>(first), end - first, writable ? PROT_READ | PROT_WRITE : PROT_READ);
 }
 void protectAll(bool writable) { protect(innerFirst(), innerEnd(), writable); }
 
@@ -271,7 +293,10 @@ int64_t pictureBytes(const t_Window& w) {
   switch (w.BitDepth) {
     case 1: return w.Width / 8 * w.Height;
     case 4: return w.Width / 2 * w.Height;
-    case 8: case 16: case 24: case 32: return w.Width * (w.BitDepth / 8) * w.Height;
+    case 8:
+    case 16:
+    case 24:
+    case 32: return w.Width * (w.BitDepth / 8) * w.Height;
     default: return 0;
   }
 }
@@ -398,9 +423,7 @@ std::string call(Reader& r, std::string& name) {
     body();
     return closeFor(guard);
   };
-  auto on = [&](const char* what, const std::function<void()>& body) {
-    return guarded(what, {window}, body);
-  };
+  auto on = [&](const char* what, const std::function<void()>& body) { return guarded(what, {window}, body); };
   switch (op) {
     case 0: {
       static const char* const kNames[] = {"MenloBold 16x32.font", "MenloRegular 16x32.font", "none.font"};
@@ -423,7 +446,8 @@ std::string call(Reader& r, std::string& name) {
       const t_Font& font = g_fonts[r.byte() % kInitFonts];
       const bool title = !(r.byte() % 5 == 0);
       name = "t_InitWindow";
-      return initWindow(window, initReach(W, H), [&] { t_InitWindow(window, d, autoUpdate, W, H, BW, BH, font, title); });
+      return initWindow(window, initReach(W, H),
+                        [&] { t_InitWindow(window, d, autoUpdate, W, H, BW, BH, font, title); });
     }
     case 2: {
       const t_Font& font = g_fonts[r.byte() % g_fonts.size()];
@@ -479,9 +503,8 @@ std::string call(Reader& r, std::string& name) {
       return on("t_Vtab", [&] { t_Vtab(window, n); });
     }
     case 14: {
-      static void (*const kSteps[])(uint8_t) = {t_CursorHome, t_CursorEnd, t_CursorRight, t_CursorLeft,
-                                                  t_CursorDown, t_CursorUp,  t_Cr,          t_CursorDraw,
-                                                  t_CursorOn,   t_CursorOff};
+      static void (*const kSteps[])(uint8_t) = {t_CursorHome, t_CursorEnd, t_CursorRight, t_CursorLeft, t_CursorDown,
+                                                t_CursorUp,   t_Cr,        t_CursorDraw,  t_CursorOn,   t_CursorOff};
       static const char* const kNames[] = {"t_CursorHome", "t_CursorEnd", "t_CursorRight", "t_CursorLeft",
                                            "t_CursorDown", "t_CursorUp",  "t_Cr",          "t_CursorDraw",
                                            "t_CursorOn",   "t_CursorOff"};

@@ -104,9 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   --size;
   const Bytes bytes(data, data + size);
   switch (op) {
-    case 0:
-      checkBytesToString(bytes);
-      break;
+    case 0: checkBytesToString(bytes); break;
     case 1: {
       const int64_t got = bytestoint(bytes);
       if (got != referenceInt(bytes)) fail("bytestoint differs");

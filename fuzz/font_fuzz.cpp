@@ -88,8 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (font.Identifier.size() != 4) fail("identifier is not four bytes");
   if (file.empty()) return 0;
   if (font.HeaderSize != file[0]) fail("header size differs from the first byte");
-  const bool valid = file.size() >= file[0] && size >= 5 && file[1] == 'z' && file[2] == 'e' && file[3] == 'b' &&
-                     file[4] == 'f';
+  const bool valid =
+      file.size() >= file[0] && size >= 5 && file[1] == 'z' && file[2] == 'e' && file[3] == 'b' && file[4] == 'f';
   if (!valid) {
     if (!font.Data.empty() || font.Format != 0) fail("a refused file has data");
     return 0;

@@ -115,36 +115,42 @@ Cell symbolGlyph(int code) {
       for (int i = 1; i < W; i += 5) c.fill(i, 0, i, H - 1);
       for (int i = 2; i < H; i += 5) c.fill(0, i, W - 1, i);
       break;
-    case 128: disc(c, W / 2.0, H / 2.0, 5.0, false); break;                 // '*': a bullet
-    case 130: triangle(c, true); break;                                      // '<'
-    case 132: triangle(c, false); break;                                     // '>'
-    case 133: disc(c, W / 2.0, H / 2.0, 7.0, true); break;                   // 'O': a ring
-    case 131: doubleArms(c, kLeft | kRight); break;                          // '=': double rule
-    case 159: c.fill(2, 11, 13, 12); c.fill(2, 19, 13, 20); break;           // '=': equals sign
-    case 134: singleArms(c, kRight | kDown); break;                          // top-left corner
-    case 135: singleArms(c, kLeft | kDown); break;                           // top-right corner
-    case 136: singleArms(c, kRight | kUp); break;                            // bottom-left corner
-    case 137: singleArms(c, kLeft | kUp); break;                             // bottom-right corner
-    case 138: singleArms(c, kUp | kDown); break;                             // '|'
-    case 139: doubleArms(c, kUp | kDown); break;                             // '|' double
-    case 157: c.fill(kCx - 1, 0, kCx + 2, H - 1); break;                     // '|' heavy
-    case 140: singleArms(c, kLeft | kRight); break;                          // '-'
-    case 141: c.fill(0, kCy - 1, W - 1, kCy + 2); break;                     // '-' heavy
-    case 154: c.fill(0, 0, W - 1, 1); break;                                 // '-' along the top
-    case 155: c.fill(0, H - 2, W - 1, H - 1); break;                         // '-' along the bottom
-    case 142: singleArms(c, kUp | kDown | kRight); break;                    // left tee
-    case 143: singleArms(c, kUp | kDown | kLeft); break;                     // right tee
-    case 144: singleArms(c, kLeft | kRight | kDown); break;                  // top tee
-    case 145: singleArms(c, kLeft | kRight | kUp); break;                    // bottom tee
-    case 146: singleArms(c, kLeft | kRight | kUp | kDown); break;            // cross
-    case 147: doubleArms(c, kRight | kDown); break;                          // double corners
+    case 128: disc(c, W / 2.0, H / 2.0, 5.0, false); break;  // '*': a bullet
+    case 130: triangle(c, true); break;                      // '<'
+    case 132: triangle(c, false); break;                     // '>'
+    case 133: disc(c, W / 2.0, H / 2.0, 7.0, true); break;   // 'O': a ring
+    case 131: doubleArms(c, kLeft | kRight); break;          // '=': double rule
+    case 159:
+      c.fill(2, 11, 13, 12);
+      c.fill(2, 19, 13, 20);
+      break;                                                       // '=': equals sign
+    case 134: singleArms(c, kRight | kDown); break;                // top-left corner
+    case 135: singleArms(c, kLeft | kDown); break;                 // top-right corner
+    case 136: singleArms(c, kRight | kUp); break;                  // bottom-left corner
+    case 137: singleArms(c, kLeft | kUp); break;                   // bottom-right corner
+    case 138: singleArms(c, kUp | kDown); break;                   // '|'
+    case 139: doubleArms(c, kUp | kDown); break;                   // '|' double
+    case 157: c.fill(kCx - 1, 0, kCx + 2, H - 1); break;           // '|' heavy
+    case 140: singleArms(c, kLeft | kRight); break;                // '-'
+    case 141: c.fill(0, kCy - 1, W - 1, kCy + 2); break;           // '-' heavy
+    case 154: c.fill(0, 0, W - 1, 1); break;                       // '-' along the top
+    case 155: c.fill(0, H - 2, W - 1, H - 1); break;               // '-' along the bottom
+    case 142: singleArms(c, kUp | kDown | kRight); break;          // left tee
+    case 143: singleArms(c, kUp | kDown | kLeft); break;           // right tee
+    case 144: singleArms(c, kLeft | kRight | kDown); break;        // top tee
+    case 145: singleArms(c, kLeft | kRight | kUp); break;          // bottom tee
+    case 146: singleArms(c, kLeft | kRight | kUp | kDown); break;  // cross
+    case 147: doubleArms(c, kRight | kDown); break;                // double corners
     case 148: doubleArms(c, kLeft | kDown); break;
     case 149: doubleArms(c, kRight | kUp); break;
     case 150: doubleArms(c, kLeft | kUp); break;
-    case 151: doubleArms(c, kUp | kDown | kRight); break;                    // double tees
+    case 151: doubleArms(c, kUp | kDown | kRight); break;  // double tees
     case 152: doubleArms(c, kUp | kDown | kLeft); break;
-    case 153: doubleArms(c, kLeft | kRight | kUp | kDown); break;            // double cross
-    case 158: c.fill(3, kCy, 12, kCy + 1); c.fill(kCx, 11, kCx + 1, 20); break;  // small plus
+    case 153: doubleArms(c, kLeft | kRight | kUp | kDown); break;  // double cross
+    case 158:
+      c.fill(3, kCy, 12, kCy + 1);
+      c.fill(kCx, 11, kCx + 1, 20);
+      break;                                          // small plus
     case 156: c.fill(0, kCy, W - 1, kCy + 1); break;  // the rule under a header, edge to edge
     default: break;
   }
@@ -315,8 +321,8 @@ bool writeFont(const std::string& ttf, const std::string& outPath) {
     std::fprintf(stderr, "cannot write %s\n", outPath.c_str());
     return false;
   }
-  std::printf("%s: %zu bytes, %zu codes of %u bits, baseline %d\n", outPath.c_str(), file.size(),
-              codes.size(), width, baseline);
+  std::printf("%s: %zu bytes, %zu codes of %u bits, baseline %d\n", outPath.c_str(), file.size(), codes.size(), width,
+              baseline);
   return true;
 }
 }  // namespace
@@ -330,7 +336,7 @@ int main(int argc, char** argv) {
   const std::string dejavu = "/usr/share/fonts/truetype/dejavu/";
   const std::string regular = argc == 4 ? argv[2] : dejavu + "DejaVuSansMono.ttf";
   const std::string bold = argc == 4 ? argv[3] : dejavu + "DejaVuSansMono-Bold.ttf";
-  const bool ok = writeFont(regular, folder + "/MenloRegular 16x32.font") &&
-                  writeFont(bold, folder + "/MenloBold 16x32.font");
+  const bool ok =
+      writeFont(regular, folder + "/MenloRegular 16x32.font") && writeFont(bold, folder + "/MenloBold 16x32.font");
   return ok ? 0 : 1;
 }

@@ -23,8 +23,7 @@ bool writeAiff(const std::string& path, const std::vector<short>& samples) {
   }
   const sf_count_t written = sf_writef_short(file, samples.data(), static_cast<sf_count_t>(samples.size()));
   sf_close(file);
-  std::printf("%s: %zu samples, %.3f s\n", path.c_str(), samples.size(),
-              static_cast<double>(samples.size()) / kRate);
+  std::printf("%s: %zu samples, %.3f s\n", path.c_str(), samples.size(), static_cast<double>(samples.size()) / kRate);
   return written == static_cast<sf_count_t>(samples.size());
 }
 
@@ -51,7 +50,8 @@ std::vector<short> beep() {
   const int edge = kRate * 5 / 1000;
   for (int i = 0; i < n; ++i) {
     const double t = static_cast<double>(i) / kRate;
-    const double envelope = std::fmin(1.0, std::fmin(static_cast<double>(i) / edge, static_cast<double>(n - 1 - i) / edge));
+    const double envelope =
+        std::fmin(1.0, std::fmin(static_cast<double>(i) / edge, static_cast<double>(n - 1 - i) / edge));
     const double v = 0.8 * std::sin(2 * kPi * 880 * t) + 0.2 * std::sin(2 * kPi * 1760 * t);
     out[i] = sample(0.6 * envelope * v);
   }

@@ -11,11 +11,11 @@ extern std::string openprompt;
 extern std::string chooseprompt;
 
 /// Shows an open dialog on the main thread and returns the chosen paths; none when cancelled.
-std::vector<std::string> openpanel(const std::string& title, const std::string& message,
-                                   const std::string& fileTypes, bool multiple, bool files, bool folders);
+std::vector<std::string> openpanel(const std::string& title, const std::string& message, const std::string& fileTypes,
+                                   bool multiple, bool files, bool folders);
 /// Shows an open dialog from any thread and returns the first chosen path; "" when cancelled.
-std::string openfile(const std::string& title, const std::string& message, const std::string& fileTypes,
-                     bool files, bool folders);
+std::string openfile(const std::string& title, const std::string& message, const std::string& fileTypes, bool files,
+                     bool folders);
 /// Shows a save dialog on the main thread and returns the chosen path; "" when cancelled.
 std::string savepanel(const std::string& fileName, const std::string& title, const std::string& message,
                       const std::string& fileTypes);

@@ -15,8 +15,8 @@ int64_t t_GetYesNo(uint8_t window, int64_t defaultValue, bool echo);
 /// Prints `prompt` and `preset` and lets the user edit the line (at most `maxCharacters`); `mode`
 /// 2 takes whole numbers, 3 decimal numbers, 4 digits and one inner "-", others any character.
 /// Returns the line after Return, "" after Escape; with `noWait` returns at once after set-up.
-std::string t_InputForm(uint8_t window, const std::string& prompt, const std::string& preset, bool noWait,
-                        int64_t mode, int64_t maxCharacters);
+std::string t_InputForm(uint8_t window, const std::string& prompt, const std::string& preset, bool noWait, int64_t mode,
+                        int64_t maxCharacters);
 /// Performs one editing key of the line editor on the input that t_InputForm set up.
 void t_InputEdit(uint8_t window, int64_t key);
 /// Inserts the character `code` at the edit position when the input mode and the room allow it.

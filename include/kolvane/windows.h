@@ -16,8 +16,8 @@ extern std::atomic<uint8_t> t_ProgramWindow;
 /// 1, 4, 8, 16, 24 or 32 with a border, a text grid in `font` (an empty font: graphics only)
 /// and a title bar when `titleVisible`; `autoUpdate` lets the refresh redraw it 30 times a second.
 /// Refusals are reported as one line; the window then stays as it was.
-void t_InitWindow(uint8_t window, int64_t bitDepth, bool autoUpdate, int64_t width, int64_t height,
-                  int64_t borderWidth, int64_t borderHeight, const t_Font& font, bool titleVisible);
+void t_InitWindow(uint8_t window, int64_t bitDepth, bool autoUpdate, int64_t width, int64_t height, int64_t borderWidth,
+                  int64_t borderHeight, const t_Font& font, bool titleVisible);
 /// Makes graphic window 0 to 7 a text screen of `columns` x `lines` cells of the font resource
 /// `fontName` with a border of `border` points, redrawn by the refresh; shown once you call
 /// t_WindowFront.

@@ -29,8 +29,7 @@ constexpr int64_t kProgramStackSize = 0x40000000;  // the program recurses deepl
 int64_t measureTitleBarHeight() {
   const AppDelegate& d = t_AppDelegate();
   const double windowHeight = d.PasteboardWindow ? platform::windowFrame(d.PasteboardWindow).height : 0;
-  const double scrollHeight =
-      d.PasteboardScrollView ? platform::scrollViewFrame(d.PasteboardScrollView).height : 0;
+  const double scrollHeight = d.PasteboardScrollView ? platform::scrollViewFrame(d.PasteboardScrollView).height : 0;
   return static_cast<int64_t>(std::trunc(windowHeight - scrollHeight - 20));
 }
 }  // namespace

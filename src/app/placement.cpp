@@ -59,8 +59,8 @@ std::optional<RecordMeasures> recordOf(uint8_t window) {
 
 void setFrame(NativeWindow* window, int64_t x, int64_t y, int64_t width, int64_t height) {
   t_OnMainThread([=] {
-    platform::setWindowFrame(window, {static_cast<double>(x), static_cast<double>(y),
-                                      static_cast<double>(width), static_cast<double>(height)});
+    platform::setWindowFrame(window, {static_cast<double>(x), static_cast<double>(y), static_cast<double>(width),
+                                      static_cast<double>(height)});
   });
 }
 }  // namespace

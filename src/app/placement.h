@@ -6,4 +6,3 @@
 #include <string>
 
 #include "platform/image.h"
-

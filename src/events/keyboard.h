@@ -6,6 +6,5 @@
 
 #include "platform/input.h"
 
-
 void t_KeyEventHandler(uint8_t window, const t_KeyInput& event);
 void t_ModifierEventHandler(const t_KeyInput& event);

@@ -116,9 +116,8 @@ void runFileDialog(int64_t tag, int64_t action) {
     if (index < 0) return;
     entry = t_MenuActions[static_cast<std::size_t>(index)];
   }
-  const std::string path = action == 100
-                               ? openfile(entry.Title, entry.Note, entry.FileTypes, true, false)
-                               : savefile(entry.FileName, entry.Title, entry.Note, entry.FileTypes);
+  const std::string path = action == 100 ? openfile(entry.Title, entry.Note, entry.FileTypes, true, false)
+                                         : savefile(entry.FileName, entry.Title, entry.Note, entry.FileTypes);
   t_RuntimeGuard guard;
   const int64_t index = t_MenuActionIndex(tag);
   if (index < 0) return;
@@ -160,14 +159,22 @@ void perform(int64_t tag, int64_t action) {
 // rule under the header, so it reads as "-".
 char32_t plainCharacter(char32_t c) {
   switch (c) {
-    case 127: case 129: return U'#';
+    case 127:
+    case 129: return U'#';
     case 128: return U'*';
     case 130: return U'<';
-    case 131: case 159: return U'=';
+    case 131:
+    case 159: return U'=';
     case 132: return U'>';
     case 133: return U'O';
-    case 138: case 139: case 157: return U'|';
-    case 140: case 141: case 154: case 155: case 156: return U'-';
+    case 138:
+    case 139:
+    case 157: return U'|';
+    case 140:
+    case 141:
+    case 154:
+    case 155:
+    case 156: return U'-';
     case 160: return U'\u02FD';
     default: break;
   }

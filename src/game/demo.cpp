@@ -205,8 +205,7 @@ void DemoMain() {
     t_Htab(P(), 1);
 
     DemoStartRun();
-    while (!DemoFrame()) {
-    }
+    while (!DemoFrame()) {}
 
     t_Vtab(P(), 3);
     t_Htab(P(), 1);

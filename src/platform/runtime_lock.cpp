@@ -8,7 +8,7 @@
 namespace {
 std::mutex g_mutex;
 std::atomic<std::thread::id> g_owner{};
-int g_depth = 0;  // only touched by the owner
+int g_depth = 0;                   // only touched by the owner
 unsigned long long g_entries = 0;  // changed and read under the lock
 thread_local bool tl_uncounted = false;
 

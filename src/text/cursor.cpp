@@ -125,7 +125,8 @@ void t_ClearEndOfWindow(uint8_t window) {
 
 void t_CursorDraw(uint8_t window) {
   t_RuntimeGuard guard;
-  if (t_Window* w = t_TextWindow("t_CursorDraw", window)) t_InvertRect(window, w->TextHpos, w->TextVpos, w->TextHpos, w->TextVpos);
+  if (t_Window* w = t_TextWindow("t_CursorDraw", window))
+    t_InvertRect(window, w->TextHpos, w->TextVpos, w->TextHpos, w->TextVpos);
 }
 
 void t_CursorOn(uint8_t window) {

@@ -163,7 +163,8 @@ std::vector<uint32_t> t_UnpackCodes(const uint8_t* data, std::size_t size, unsig
         accumulator &= 0xFF;
       }
       if (++count == width) {
-        codes.push_back(wide ? 0xFFFFFF00u | static_cast<uint32_t>(accumulator & 0xFF) : static_cast<uint32_t>(accumulator));
+        codes.push_back(wide ? 0xFFFFFF00u | static_cast<uint32_t>(accumulator & 0xFF)
+                             : static_cast<uint32_t>(accumulator));
         if (codes.size() == maxCodes) return codes;
         accumulator = 0;
         wide = false;

@@ -88,12 +88,30 @@ int64_t rowStride(int64_t depth, int64_t width) {
 // Byte range [first, last] that pixels px .. px + n - 1 of one row occupy, relative to the row.
 void pixelBytes(int64_t depth, int64_t px, int64_t n, int64_t& first, int64_t& last) {
   switch (depth) {
-    case 1: first = px / 8; last = (px + n - 1) / 8; break;
-    case 4: first = px / 2; last = (px + n - 1) / 2; break;
-    case 8: first = px; last = px + n - 1; break;
-    case 16: first = 2 * px; last = 2 * (px + n) - 1; break;
-    case 24: first = 3 * px; last = 3 * (px + n) - 1; break;
-    default: first = 4 * px; last = 4 * (px + n) - 1; break;
+    case 1:
+      first = px / 8;
+      last = (px + n - 1) / 8;
+      break;
+    case 4:
+      first = px / 2;
+      last = (px + n - 1) / 2;
+      break;
+    case 8:
+      first = px;
+      last = px + n - 1;
+      break;
+    case 16:
+      first = 2 * px;
+      last = 2 * (px + n) - 1;
+      break;
+    case 24:
+      first = 3 * px;
+      last = 3 * (px + n) - 1;
+      break;
+    default:
+      first = 4 * px;
+      last = 4 * (px + n) - 1;
+      break;
   }
 }
 
@@ -123,7 +141,8 @@ const PairTable& pairTable(unsigned inkIndex, unsigned paperIndex) {
 }
 
 // One pixel at any depth; addr is the pixel's first byte (for 1 and 4 bits the byte holding it).
-__attribute__((always_inline)) inline void putPixel(const Cell& c, uint8_t* p, int64_t px, unsigned g, const PairTable& pair) {
+__attribute__((always_inline)) inline void putPixel(const Cell& c, uint8_t* p, int64_t px, unsigned g,
+                                                    const PairTable& pair) {
   switch (c.depth) {
     case 1: {
       const uint8_t bit = uint8_t(0x80u >> (px & 7));
@@ -244,16 +263,16 @@ __attribute__((target("ssse3"))) inline __m128i blend8(__m128i x, __m128i notX, 
 }
 
 // Byte selectors that turn planar red, green, blue of 16 pixels into 48 interleaved bytes.
-#define KOLVANE_RGB_MASKS(set)                                                                        \
-  const char X = char(0x80);                                                                            \
-  const auto r0 = set(0, X, X, 1, X, X, 2, X, X, 3, X, X, 4, X, X, 5);                                  \
-  const auto g0 = set(X, 0, X, X, 1, X, X, 2, X, X, 3, X, X, 4, X, X);                                  \
-  const auto b0 = set(X, X, 0, X, X, 1, X, X, 2, X, X, 3, X, X, 4, X);                                  \
-  const auto r1 = set(X, X, 6, X, X, 7, X, X, 8, X, X, 9, X, X, 10, X);                                 \
-  const auto g1 = set(5, X, X, 6, X, X, 7, X, X, 8, X, X, 9, X, X, 10);                                 \
-  const auto b1 = set(X, 5, X, X, 6, X, X, 7, X, X, 8, X, X, 9, X, X);                                  \
-  const auto r2 = set(X, 11, X, X, 12, X, X, 13, X, X, 14, X, X, 15, X, X);                             \
-  const auto g2 = set(X, X, 11, X, X, 12, X, X, 13, X, X, 14, X, X, 15, X);                             \
+#define KOLVANE_RGB_MASKS(set)                                              \
+  const char X = char(0x80);                                                \
+  const auto r0 = set(0, X, X, 1, X, X, 2, X, X, 3, X, X, 4, X, X, 5);      \
+  const auto g0 = set(X, 0, X, X, 1, X, X, 2, X, X, 3, X, X, 4, X, X);      \
+  const auto b0 = set(X, X, 0, X, X, 1, X, X, 2, X, X, 3, X, X, 4, X);      \
+  const auto r1 = set(X, X, 6, X, X, 7, X, X, 8, X, X, 9, X, X, 10, X);     \
+  const auto g1 = set(5, X, X, 6, X, X, 7, X, X, 8, X, X, 9, X, X, 10);     \
+  const auto b1 = set(X, 5, X, X, 6, X, X, 7, X, X, 8, X, X, 9, X, X);      \
+  const auto r2 = set(X, 11, X, X, 12, X, X, 13, X, X, 14, X, X, 15, X, X); \
+  const auto g2 = set(X, X, 11, X, X, 12, X, X, 13, X, X, 14, X, X, 15, X); \
   const auto b2 = set(10, X, X, 11, X, X, 12, X, X, 13, X, X, 14, X, X, 15);
 
 __attribute__((target("ssse3"))) inline __m128i mix3(__m128i r, __m128i g, __m128i b, __m128i mr, __m128i mg,
@@ -446,9 +465,9 @@ const VectorLevel g_cpuLevel = VectorLevel::None;
 std::atomic<bool> g_vectorAllowed{true};
 
 void drawCell(const Cell& c) {
-  [[maybe_unused]] const VectorLevel level = g_vectorAllowed.load(std::memory_order_relaxed) && (c.depth == 24 || c.depth == 32)
-                                ? g_cpuLevel
-                                : VectorLevel::None;
+  [[maybe_unused]] const VectorLevel level =
+      g_vectorAllowed.load(std::memory_order_relaxed) && (c.depth == 24 || c.depth == 32) ? g_cpuLevel
+                                                                                          : VectorLevel::None;
 #ifdef KOLVANE_X86
   // The common case in one piece: the whole cell inside the block, its glyph wholly in the font.
   if (level == VectorLevel::Avx2 && c.fw % 16 == 0 && c.available >= c.fw * c.fh) {
@@ -568,8 +587,8 @@ void t_PrintSymbol(uint8_t window, uint8_t code, uint8_t colour, int64_t x, int6
   if (w.TextInverse) std::swap(ink, paper);
   const int64_t fw = font.Width, fh = font.Height;
   if (x < 1 || y < 1 || __int128(x) * fw > w.Width || __int128(y) * fh > w.Height) {
-    t_WriteLine("t_PrintSymbol: Window #" + std::to_string(window) + " illegal coordinates (x = " +
-                std::to_string(x) + ", y = " + std::to_string(y) + ").");
+    t_WriteLine("t_PrintSymbol: Window #" + std::to_string(window) + " illegal coordinates (x = " + std::to_string(x) +
+                ", y = " + std::to_string(y) + ").");
     return;
   }
 
@@ -615,7 +634,8 @@ void t_PrintSymbol(uint8_t window, uint8_t code, uint8_t colour, int64_t x, int6
   if (x > w.TextWidth || y > w.TextHeight) return;
   const int64_t span = w.TextMemoryEnd - w.TextMemoryStart + 1;
   const int64_t offset = (y - 1) * w.TextWidth + (x - 1);
-  if (w.TextWidth > 0 && offset >= 0 && offset < span / 2 && w.TextMemoryStart + span / 2 + offset < int64_t(t_Memory.size())) {
+  if (w.TextWidth > 0 && offset >= 0 && offset < span / 2 &&
+      w.TextMemoryStart + span / 2 + offset < int64_t(t_Memory.size())) {
     t_Memory[std::size_t(w.TextMemoryStart + offset)] = code;
     t_Memory[std::size_t(w.TextMemoryStart + span / 2 + offset)] = uint8_t(ink * 16 + paper);
   }

@@ -5,7 +5,6 @@
 
 #include "text/font.h"
 
-
 // Test hook: false forces the scalar drawing path, true allows the vector rows where the CPU has
 // them. Answers the previous setting.
 bool t_GlyphVectorPath(bool enabled);

@@ -19,7 +19,7 @@
 
 namespace {
 constexpr int64_t kPollNanoseconds = 10000000;  // 10 ms between two looks at the queue
-constexpr std::size_t kPostTextLimit = 32767;    // characters posted by one t_PostText
+constexpr std::size_t kPostTextLimit = 32767;   // characters posted by one t_PostText
 
 bool isDigit(int64_t c) { return c >= '0' && c <= '9'; }
 
@@ -193,8 +193,8 @@ int64_t t_GetYesNo(uint8_t window, int64_t defaultValue, bool echo) {
   return result;
 }
 
-std::string t_InputForm(uint8_t window, const std::string& prompt, const std::string& preset, bool noWait,
-                        int64_t mode, int64_t maxCharacters) {
+std::string t_InputForm(uint8_t window, const std::string& prompt, const std::string& preset, bool noWait, int64_t mode,
+                        int64_t maxCharacters) {
   {
     t_RuntimeGuard guard;
     t_Window* w = t_TextWindow("t_InputForm", window);
@@ -245,8 +245,14 @@ void t_InputEdit(uint8_t window, int64_t key) {
       redraw(window, *w, s);
       w->TextHpos = w->InputHpos + pos;
       break;
-    case 1: case 2: case 11: case 18: pos = 0; break;
-    case 3: case 5: case 6: case 10: pos = length; break;
+    case 1:
+    case 2:
+    case 11:
+    case 18: pos = 0; break;
+    case 3:
+    case 5:
+    case 6:
+    case 10: pos = length; break;
     case 4:
       if (pos < length) {
         ++pos;

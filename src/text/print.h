@@ -5,11 +5,9 @@
 #include <string>
 #include <vector>
 
-
 struct t_DisplayResult {
   int64_t Code;
   bool Inverse;
   uint8_t Colour;
 };
 t_DisplayResult t_ApplyDisplayMode(uint8_t window, int64_t code);
-

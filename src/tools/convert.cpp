@@ -125,8 +125,8 @@ std::string bytestostring(const Bytes& b) {
   std::size_t i = 0;
   while (i < b.size()) {
     if (b[i] == 27 && i + 5 < b.size() && b[i + 5] == 29) {
-      const int64_t sum = hexValue(b[i + 1]) * 4096 + hexValue(b[i + 2]) * 256 +
-                          hexValue(b[i + 3]) * 16 + hexValue(b[i + 4]);
+      const int64_t sum =
+          hexValue(b[i + 1]) * 4096 + hexValue(b[i + 2]) * 256 + hexValue(b[i + 3]) * 16 + hexValue(b[i + 4]);
       const uint32_t v = static_cast<uint32_t>(sum);  // modulo 2^32
       appendUtf8(out, isvalidscalar(v) ? static_cast<char32_t>(v) : U'\0');
       i += 6;
@@ -173,9 +173,8 @@ std::string doubletostring(double x) {
   char buffer[64];
   const double magnitude = std::fabs(x);
   const bool plain = magnitude == 0.0 || (magnitude >= 1e-4 && magnitude <= 9007199254740992.0);
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, x,
-                    plain ? std::chars_format::fixed : std::chars_format::scientific);
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, x,
+                                    plain ? std::chars_format::fixed : std::chars_format::scientific);
   std::string text(buffer, result.ptr);
   if (plain && text.find('.') == std::string::npos) text += ".0";
   for (char& c : text)

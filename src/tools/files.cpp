@@ -40,17 +40,19 @@ Result runDialog(Dialog dialog) {
   };
   auto handover = std::make_shared<Handover>();
   platform::sleepFor(0, 20'000'000);
-  t_OnMainThread([handover, dialog] {
-    handover->result = dialog();
-    handover->finished.store(true, std::memory_order_release);
-  }, false);
+  t_OnMainThread(
+      [handover, dialog] {
+        handover->result = dialog();
+        handover->finished.store(true, std::memory_order_release);
+      },
+      false);
   while (!handover->finished.load(std::memory_order_acquire)) platform::sleepFor(0, 1'000'000);
   return handover->result;
 }
 }  // namespace
 
-std::vector<std::string> openpanel(const std::string& title, const std::string& message,
-                                   const std::string& fileTypes, bool multiple, bool files, bool folders) {
+std::vector<std::string> openpanel(const std::string& title, const std::string& message, const std::string& fileTypes,
+                                   bool multiple, bool files, bool folders) {
   platform::OpenPanelOptions options;
   options.prompt = folders ? chooseprompt : openprompt;
   options.title = title;
@@ -66,10 +68,10 @@ std::vector<std::string> openpanel(const std::string& title, const std::string& 
   return paths;
 }
 
-std::string openfile(const std::string& title, const std::string& message, const std::string& fileTypes,
-                     bool files, bool folders) {
-  const auto paths = runDialog<std::vector<std::string>>(
-      [=] { return openpanel(title, message, fileTypes, false, files, folders); });
+std::string openfile(const std::string& title, const std::string& message, const std::string& fileTypes, bool files,
+                     bool folders) {
+  const auto paths =
+      runDialog<std::vector<std::string>>([=] { return openpanel(title, message, fileTypes, false, files, folders); });
   return paths.empty() ? std::string() : paths.front();
 }
 

@@ -156,8 +156,9 @@ void t_SetOutputSink(std::function<void(std::string_view)> sink) {
 bool t_FlushOutput(int64_t milliseconds) {
   Output& o = output();
   std::unique_lock<std::mutex> lock(o.mutex);
-  return o.drained.wait_for(lock, std::chrono::milliseconds(milliseconds),
-                            [&] { return o.direct || !o.started || (o.pending.empty() && !o.writing && o.dropped == 0); });
+  return o.drained.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] {
+    return o.direct || !o.started || (o.pending.empty() && !o.writing && o.dropped == 0);
+  });
 }
 
 void t_SetOutputLimit(std::size_t bytes) {

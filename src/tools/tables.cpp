@@ -20,13 +20,11 @@ std::mutex lastRandomMutex;
 int64_t lastRandom = 0;
 
 bool isLowerLetter(int i) {
-  return (i >= 97 && i <= 122) || (i >= 224 && i <= 228) || (i >= 231 && i <= 246) ||
-         (i >= 249 && i <= 252);
+  return (i >= 97 && i <= 122) || (i >= 224 && i <= 228) || (i >= 231 && i <= 246) || (i >= 249 && i <= 252);
 }
 
 bool isUpperLetter(int i) {
-  return (i >= 65 && i <= 90) || (i >= 192 && i <= 196) || (i >= 199 && i <= 214) ||
-         (i >= 217 && i <= 220);
+  return (i >= 65 && i <= 90) || (i >= 192 && i <= 196) || (i >= 199 && i <= 214) || (i >= 217 && i <= 220);
 }
 
 // One draw: the product of a system random and the clock's nanoseconds, both low 16 bits.
@@ -35,8 +33,7 @@ uint64_t draw() {
   uint64_t t = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
     a = platform::arc4random() & 0xFFFF;
-    t = static_cast<uint64_t>(static_cast<int64_t>(platform::absoluteTime() * 1000000000.0)) &
-        0xFFFF;
+    t = static_cast<uint64_t>(static_cast<int64_t>(platform::absoluteTime() * 1000000000.0)) & 0xFFFF;
     if (a != 0 && t != 0) break;
   }
   return a * t;

@@ -49,7 +49,10 @@ int64_t pictureEnd(const t_Window& w) {
   switch (w.BitDepth) {
     case 1: stride = w.Width / 8; break;
     case 4: stride = w.Width / 2; break;
-    case 8: case 16: case 24: case 32: stride = w.Width * (w.BitDepth / 8); break;
+    case 8:
+    case 16:
+    case 24:
+    case 32: stride = w.Width * (w.BitDepth / 8); break;
     default: break;
   }
   return std::min(w.MemoryStart + stride * w.Height, w.MemoryEnd + 1);
@@ -70,8 +73,9 @@ void t_ColorBorder(uint8_t window, int64_t colour) {
   t_Windows[window].RGBColorBorder = c;
   NativeWindow* native = t_Windows[window].Window;
   if (!native) return;
-  t_OnMainThread([native, c] { platform::setWindowBackgroundColor(native, c.Red / 255.0, c.Green / 255.0, c.Blue / 255.0, 1.0); },
-                 true);
+  t_OnMainThread(
+      [native, c] { platform::setWindowBackgroundColor(native, c.Red / 255.0, c.Green / 255.0, c.Blue / 255.0, 1.0); },
+      true);
 }
 
 void t_FullArea(uint8_t window) {

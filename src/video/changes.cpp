@@ -18,13 +18,13 @@ namespace {
 struct Shown {
   bool valid = false;
   int64_t depth = 0, width = 0, height = 0, start = -1;
-  std::vector<uint8_t> copy;  // the source bytes of the picture
-  t_ImageRef picture;         // built from them
+  std::vector<uint8_t> copy;                    // the source bytes of the picture
+  t_ImageRef picture;                           // built from them
   std::shared_ptr<std::atomic<int>> handedOut;  // references to the picture held elsewhere
-  unsigned long long entries = ~0ull;  // t_RuntimeEntries at the last comparison
-  bool wholeMarked = false;      // the whole view is asked to be repainted
-  std::vector<uint8_t> marked;   // per row: asked to be repainted, not drawn since
-  std::vector<uint8_t> pending;  // per row: converted again, not asked for yet
+  unsigned long long entries = ~0ull;           // t_RuntimeEntries at the last comparison
+  bool wholeMarked = false;                     // the whole view is asked to be repainted
+  std::vector<uint8_t> marked;                  // per row: asked to be repainted, not drawn since
+  std::vector<uint8_t> pending;                 // per row: converted again, not asked for yet
 };
 Shown g_shown[8];
 

@@ -162,10 +162,17 @@ __attribute__((target("ssse3"))) void ssse3(int64_t depth, const uint8_t* s, uin
       for (; 3 * p + 52 <= 3 * n; p += 16) {
         const uint8_t* q = s + 3 * p;
         __m128i* out = reinterpret_cast<__m128i*>(d + p);
-        _mm_storeu_si128(out, _mm_or_si128(_mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), m), alpha));
-        _mm_storeu_si128(out + 1, _mm_or_si128(_mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 12)), m), alpha));
-        _mm_storeu_si128(out + 2, _mm_or_si128(_mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 24)), m), alpha));
-        _mm_storeu_si128(out + 3, _mm_or_si128(_mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 36)), m), alpha));
+        _mm_storeu_si128(
+            out, _mm_or_si128(_mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), m), alpha));
+        _mm_storeu_si128(
+            out + 1,
+            _mm_or_si128(_mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 12)), m), alpha));
+        _mm_storeu_si128(
+            out + 2,
+            _mm_or_si128(_mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 24)), m), alpha));
+        _mm_storeu_si128(
+            out + 3,
+            _mm_or_si128(_mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 36)), m), alpha));
       }
       break;
     }
@@ -432,8 +439,8 @@ t_ImageRef t_WindowImage(uint8_t window) {
         image->Width = w.Width;
         image->Height = w.Height;
         t_ConvertPixels(bestPath(), depth, t_Memory.data() + w.MemoryStart, image->Pixels.data(), pixels);
-        picture = t_KeepPicture(window, w, t_ImageRef(image.release(), [window](const t_Image* p) { giveBack(window, p); }),
-                                copy);
+        picture = t_KeepPicture(window, w,
+                                t_ImageRef(image.release(), [window](const t_Image* p) { giveBack(window, p); }), copy);
       }
       if (picture) {
         w.UpdateDuration = platform::absoluteMicroseconds() - static_cast<int64_t>(t0 * 1000000.0);

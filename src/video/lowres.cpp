@@ -57,7 +57,8 @@ void t_Plot(uint8_t window, int64_t x, int64_t y) {
       break;
     case 3:
       // A quarter beyond the 64-bit range lies outside every screen.
-      if (X >= INT64_MIN && X <= INT64_MAX && Y >= INT64_MIN && Y <= INT64_MAX) t_PlotHalfSize(window, int64_t(X), int64_t(Y), true);
+      if (X >= INT64_MIN && X <= INT64_MAX && Y >= INT64_MIN && Y <= INT64_MAX)
+        t_PlotHalfSize(window, int64_t(X), int64_t(Y), true);
       break;
     default: t_WriteLine("t_Plot: Illegal graphic mode."); break;
   }
@@ -85,7 +86,8 @@ int64_t t_Scrn(uint8_t window, int64_t x, int64_t y) {
     default: return -1;
   }
   if (bx < 0 || by < 0 || bx > w.TextWidth - 1 || by > 2 * Wide(w.TextHeight) - 1) return -1;
-  const uint8_t B = t_Memory[static_cast<std::size_t>(t_ColorPlaneStart(w) + int64_t(by / 2) * w.TextWidth + int64_t(bx))];
+  const uint8_t B =
+      t_Memory[static_cast<std::size_t>(t_ColorPlaneStart(w) + int64_t(by / 2) * w.TextWidth + int64_t(bx))];
   return by % 2 == 0 ? B / 16 : B % 16;
 }
 

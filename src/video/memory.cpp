@@ -27,7 +27,10 @@ const uint8_t t_PaletteBlue[16] = {0, 0, 128, 255, 0, 84, 255, 255, 0, 0, 168, 1
 namespace {
 // The process is ending: the exiting thread keeps the runtime lock for good, so that the refresh
 // process and the program thread cannot touch the memory and the table while they are destroyed.
-void freezeRuntimeAtExit() { static const t_RuntimeGuard* const held = new t_RuntimeGuard; (void)held; }
+void freezeRuntimeAtExit() {
+  static const t_RuntimeGuard* const held = new t_RuntimeGuard;
+  (void)held;
+}
 
 // Items the window system adds to the Edit and Window menus that the runtime has no use for.
 void removeMenuClutter() {

@@ -105,8 +105,8 @@ void t_AddMenuAction(int64_t tag);
 // Common checks of the graphic-window operations. Each writes the operation's line on failure:
 // "<name>: Window is not a graphic window." or "<name>: Window #<n> not initialized.".
 // Call with the runtime lock held.
-bool t_CheckGraphicWindow(const char* name, uint8_t window);                   // 0..7, ready, Initialized
-bool t_CheckTextWindow(const char* name, uint8_t window);                      // ... and a text plane
+bool t_CheckGraphicWindow(const char* name, uint8_t window);  // 0..7, ready, Initialized
+bool t_CheckTextWindow(const char* name, uint8_t window);     // ... and a text plane
 // The record of a window that passes t_CheckTextWindow, none otherwise (runtime lock held).
 t_Window* t_TextWindow(const char* name, uint8_t window);
 // Colour plane start of a window with a text block.

@@ -20,11 +20,26 @@ bool shown(uint8_t window) { return platform::isWindowVisible(t_NativeWindow(win
 TEST(DelegateTest, OneDelegateWithEveryOutletConnected) {
   const AppDelegate& d = t_AppDelegate();
   EXPECT_EQ(&d, &t_AppDelegate());
-  const void* outlets[] = {d.t_View00, d.t_View01, d.t_View02, d.t_View03, d.t_View04, d.t_View05, d.t_View06,
-                           d.t_View07, d.VirtualPrinterWindow, d.VirtualPrinterScrollView,
-                           d.VirtualPrinterTextView, d.VirtualPrinterRuler, d.SystemConsoleWindow,
-                           d.SystemConsoleScrollView, d.SystemConsoleTextView, d.SystemConsoleRuler,
-                           d.PasteboardWindow, d.PasteboardScrollView, d.PasteboardTextView, d.MainWindow,
+  const void* outlets[] = {d.t_View00,
+                           d.t_View01,
+                           d.t_View02,
+                           d.t_View03,
+                           d.t_View04,
+                           d.t_View05,
+                           d.t_View06,
+                           d.t_View07,
+                           d.VirtualPrinterWindow,
+                           d.VirtualPrinterScrollView,
+                           d.VirtualPrinterTextView,
+                           d.VirtualPrinterRuler,
+                           d.SystemConsoleWindow,
+                           d.SystemConsoleScrollView,
+                           d.SystemConsoleTextView,
+                           d.SystemConsoleRuler,
+                           d.PasteboardWindow,
+                           d.PasteboardScrollView,
+                           d.PasteboardTextView,
+                           d.MainWindow,
                            d.PreferencesWindow};
   for (const void* outlet : outlets) EXPECT_NE(outlet, nullptr);
 }

@@ -16,9 +16,7 @@
 #include "child.h"
 
 namespace {
-bool hasLine(const std::string& text, const std::string& line) {
-  return text.find(line + "\n") != std::string::npos;
-}
+bool hasLine(const std::string& text, const std::string& line) { return text.find(line + "\n") != std::string::npos; }
 
 std::string linkOf(pid_t pid, int fd) {
   char target[512] = {};
@@ -69,8 +67,8 @@ TEST(ProcessEdgesTest, AReaderThatGoesAwayDoesNotEndTheApplication) {
   test::Child child = test::startChild(options);
   ASSERT_GT(child.pid, 0);
   std::string text;
-  ASSERT_TRUE(test::readUntil(child.out, text, [](const std::string& t) { return t.find('\n') != std::string::npos; },
-                              20000));
+  ASSERT_TRUE(test::readUntil(
+      child.out, text, [](const std::string& t) { return t.find('\n') != std::string::npos; }, 20000));
   close(child.out);
   child.out = -1;
   // The launch and the game's first window write many more lines into the broken pipe.
@@ -94,8 +92,10 @@ TEST(ProcessEdgesTest, WithoutADisplayOneLineAndStatusOne) {
   test::Child child = test::startChild(options);
   ASSERT_GT(child.pid, 0);
   std::string err, out;
-  test::readUntil(child.err, err, [](const std::string&) { return false; }, 20000);
-  test::readUntil(child.out, out, [](const std::string&) { return false; }, 1000);
+  test::readUntil(
+      child.err, err, [](const std::string&) { return false; }, 20000);
+  test::readUntil(
+      child.out, out, [](const std::string&) { return false; }, 1000);
   const int status = test::waitForChild(child.pid, 20000);
   ASSERT_NE(status, -1);
   child.pid = -1;
@@ -145,12 +145,14 @@ TEST(ProcessEdgesTest, AProgramThreadThatCannotStartIsReported) {
 // lines, and the application starts and runs its program all the same.
 TEST(ProcessEdgesTest, FontsThatAreNoRegularFilesAreReportedAndTheApplicationRuns) {
   namespace fs = std::filesystem;
-  const fs::path bundle = fs::temp_directory_path() / ("kolvane-odd-bundle-" + std::to_string(::getpid())) / "Kolvane.app";
+  const fs::path bundle =
+      fs::temp_directory_path() / ("kolvane-odd-bundle-" + std::to_string(::getpid())) / "Kolvane.app";
   fs::create_directories(bundle / "Contents/bin");
   fs::create_directories(bundle / "Contents/Resources");
   fs::copy_file(test::kolvaneExecutable(), bundle / "Contents/bin/kolvane");
   const fs::path real = fs::path(KOLVANE_TEST_BUNDLE) / "Contents/Resources";
-  for (const char* name : {"click.aif", "sysbeep.aif"}) fs::copy_file(real / name, bundle / "Contents/Resources" / name);
+  for (const char* name : {"click.aif", "sysbeep.aif"})
+    fs::copy_file(real / name, bundle / "Contents/Resources" / name);
   ASSERT_EQ(mkfifo((bundle / "Contents/Resources/MenloBold 16x32.font").c_str(), 0600), 0);
   fs::create_symlink("/dev/zero", bundle / "Contents/Resources/MenloRegular 16x32.font");
 
@@ -165,11 +167,15 @@ TEST(ProcessEdgesTest, FontsThatAreNoRegularFilesAreReportedAndTheApplicationRun
       "t_LoadFontResource: Could not load file \u201EMenloRegular 16x32.font\u201C",
       "t_InputForm: Window is not a graphic window.",
   };
-  EXPECT_TRUE(test::readUntil(child.out, text, [&](const std::string& t) {
-    for (const std::string& line : expected)
-      if (!hasLine(t, line)) return false;
-    return true;
-  }, 30000)) << text;
+  EXPECT_TRUE(test::readUntil(
+      child.out, text,
+      [&](const std::string& t) {
+        for (const std::string& line : expected)
+          if (!hasLine(t, line)) return false;
+        return true;
+      },
+      30000))
+      << text;
   EXPECT_TRUE(test::childRunning(child.pid));
   test::stopChild(child);
   fs::remove_all(bundle.parent_path());

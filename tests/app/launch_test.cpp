@@ -152,9 +152,8 @@ TEST(LaunchTest, WaitFormReturnsTheMainThreadsResult) {
 
 TEST(LaunchTest, NoWaitFormRunsLaterOnTheMainThread) {
   std::atomic<int> where{0};  // 1 main thread, 2 elsewhere
-  ASSERT_TRUE(test::runOnProgramThread([&] {
-    t_OnMainThread([&] { where = platform::isMainThread() ? 1 : 2; }, false);
-  }));
+  ASSERT_TRUE(
+      test::runOnProgramThread([&] { t_OnMainThread([&] { where = platform::isMainThread() ? 1 : 2; }, false); }));
   ASSERT_TRUE(test::pumpUntil([&] { return where.load() != 0; }));
   EXPECT_EQ(where.load(), 1);
 }
@@ -192,7 +191,8 @@ TEST(LaunchConcurrencyTest, ManyWaitingCallsFromProgramThreadsAllGetTheirResults
   std::atomic<int> finished{0};
   for (int t = 0; t < 3; ++t) {
     startbackgroundprocess([&, t] {
-      for (int i = 0; i < 50; ++i) sum += t_OnMainThreadResult([=] { return platform::isMainThread() ? t + i : -1000; });
+      for (int i = 0; i < 50; ++i)
+        sum += t_OnMainThreadResult([=] { return platform::isMainThread() ? t + i : -1000; });
       finished++;
     });
   }

@@ -156,8 +156,7 @@ TEST(LookupsTest, ResizeLaysOutThePasteboardOfTheMainWindow) {
   windowDidResize(w);
   const platform::Rect f = platform::windowFrame(w);
   const double t = static_cast<double>(t_TitleBarHeight);
-  expectRect(platform::scrollViewFrame(t_AppDelegate().PasteboardScrollView), 10, 10, f.width - 20,
-             f.height - 20 - t);
+  expectRect(platform::scrollViewFrame(t_AppDelegate().PasteboardScrollView), 10, 10, f.width - 20, f.height - 20 - t);
 }
 
 TEST(LookupsTest, ResizeLaysOutPrinterAndConsoleWithTheirRulers) {

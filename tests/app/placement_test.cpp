@@ -37,8 +37,8 @@ t_Window recordOf(uint8_t window) {
 
 // A graphics-only window 320 x 200 with borders 10 and 12, initialised on a program thread.
 void initGraphicWindow(uint8_t window, bool titleVisible = true) {
-  ASSERT_TRUE(test::runOnProgramThread(
-      [=] { t_InitWindow(window, 8, false, 320, 200, 10, 12, t_Font{}, titleVisible); }));
+  ASSERT_TRUE(
+      test::runOnProgramThread([=] { t_InitWindow(window, 8, false, 320, 200, 10, 12, t_Font{}, titleVisible); }));
   ASSERT_TRUE(t_MemoryReady.load());
   ASSERT_TRUE(recordOf(window).Initialized);
   // The refresh process has written its first line once it runs.
@@ -119,12 +119,28 @@ TEST(PlacementTest, ReadyGraphicWindowAnswersFromItsRecord) {
   ASSERT_TRUE(screen.has_value());
   struct {
     int64_t item, value;
-  } cases[] = {{0, r.TextFirstColumn}, {1, r.TextFirstLine}, {2, r.TextLastColumn}, {3, r.TextLastLine},
-               {4, r.TextLastColumn - r.TextFirstColumn + 1}, {5, r.TextLastLine - r.TextFirstLine + 1},
-               {6, r.TextWidth}, {7, r.TextHeight}, {8, 320}, {9, 200}, {10, fw}, {11, fh - t_TitleBarHeight},
-               {12, fh}, {13, f.x}, {14, static_cast<int64_t>(screen->height) - f.y - fh},
-               {15, static_cast<int64_t>(screen->width)}, {16, static_cast<int64_t>(screen->height)},
-               {17, t_TitleBarHeight}, {18, 10}, {19, 12}, {20, f.y}, {21, 0}};
+  } cases[] = {{0, r.TextFirstColumn},
+               {1, r.TextFirstLine},
+               {2, r.TextLastColumn},
+               {3, r.TextLastLine},
+               {4, r.TextLastColumn - r.TextFirstColumn + 1},
+               {5, r.TextLastLine - r.TextFirstLine + 1},
+               {6, r.TextWidth},
+               {7, r.TextHeight},
+               {8, 320},
+               {9, 200},
+               {10, fw},
+               {11, fh - t_TitleBarHeight},
+               {12, fh},
+               {13, f.x},
+               {14, static_cast<int64_t>(screen->height) - f.y - fh},
+               {15, static_cast<int64_t>(screen->width)},
+               {16, static_cast<int64_t>(screen->height)},
+               {17, t_TitleBarHeight},
+               {18, 10},
+               {19, 12},
+               {20, f.y},
+               {21, 0}};
   for (const auto& c : cases) EXPECT_EQ(t_WindowPos(1, c.item), c.value) << "item " << c.item;
   // The view lies at the borders with the picture's size.
   const platform::Rect v = platform::viewFrame(t_NativeView(1));
@@ -216,7 +232,6 @@ TEST(PlacementTest, WindowSizeOnTextWindowsSizesFrameAndScrollView) {
   EXPECT_EQ(s.y, 20);
   EXPECT_EQ(s.width, 111);
   EXPECT_EQ(s.height, 99);
-
 }
 
 TEST(PlacementTest, WindowSizeWithWidthZeroKeepsTheScrollViewsWidth) {
@@ -345,9 +360,9 @@ TEST(PlacementTest, EveryOperationReportsWindowThirteen) {
   t_WindowVisible(13, true);
   EXPECT_EQ(t_WindowNSImage(13), nullptr);
   const std::vector<std::string> expected = {
-      "t_WindowPos: Window does not exist.",         "t_WindowSize: Window does not exist.",
-      "t_WindowTitle: Window does not exist.",       "t_WindowTitleVisible: Window does not exist.",
-      "t_WindowFront: Window does not exist.",       "t_WindowCenter: Window does not exist.",
+      "t_WindowPos: Window does not exist.",    "t_WindowSize: Window does not exist.",
+      "t_WindowTitle: Window does not exist.",  "t_WindowTitleVisible: Window does not exist.",
+      "t_WindowFront: Window does not exist.",  "t_WindowCenter: Window does not exist.",
       "t_WindowVisible: Window does not exist."};
   EXPECT_EQ(out.lines(), expected);
 }
@@ -364,8 +379,8 @@ TEST(PlacementTest, AGraphicWindowWithoutItsViewDoesNotExist) {
   }));
   d.t_View05 = view;
   EXPECT_EQ(pos.load(), 0);
-  EXPECT_EQ(out.lines(), (std::vector<std::string>{"t_WindowPos: Window does not exist.",
-                                                   "t_WindowFront: Window does not exist."}));
+  EXPECT_EQ(out.lines(),
+            (std::vector<std::string>{"t_WindowPos: Window does not exist.", "t_WindowFront: Window does not exist."}));
   EXPECT_FALSE(platform::isWindowVisible(t_NativeWindow(5)));
 }
 
@@ -373,10 +388,11 @@ TEST(PlacementTest, AGraphicWindowWithoutItsViewDoesNotExist) {
 // drawing area stays the picture's size.
 TEST(PlacementTest, HugeBordersNeitherWrapNorLoseThePictureSize) {
   const int64_t max = std::numeric_limits<int64_t>::max();
-  ASSERT_TRUE(test::runOnProgramThread([=] { t_InitWindow(3, 8, false, 320, 200, max, max / 2 + 1, t_Font{}, false); }));
-  EXPECT_EQ(t_WindowPos(3, 10), max);   // frame width
-  EXPECT_EQ(t_WindowPos(3, 12), max);   // frame height
-  EXPECT_EQ(t_WindowPos(3, 8), 320);    // drawing area
+  ASSERT_TRUE(
+      test::runOnProgramThread([=] { t_InitWindow(3, 8, false, 320, 200, max, max / 2 + 1, t_Font{}, false); }));
+  EXPECT_EQ(t_WindowPos(3, 10), max);  // frame width
+  EXPECT_EQ(t_WindowPos(3, 12), max);  // frame height
+  EXPECT_EQ(t_WindowPos(3, 8), 320);   // drawing area
   EXPECT_EQ(t_WindowPos(3, 9), 200);
   EXPECT_EQ(t_WindowPos(3, 18), max);
 }

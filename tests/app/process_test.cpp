@@ -113,9 +113,7 @@ struct Child {
   }
 };
 
-bool onPath(const std::string& tool) {
-  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
+bool onPath(const std::string& tool) { return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0; }
 
 std::string output(const std::string& command) {
   std::string text;
@@ -278,7 +276,8 @@ TEST(Process, TheRunningApplicationIsCalledKolvane) {
 }
 
 TEST(ClipboardHandOver, BeendenHandsTheClipboardToTheManager) {
-  if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is missing: no X display to try the hand-over on";
+  if (!onPath("Xvfb") || !onPath("xdotool"))
+    GTEST_SKIP() << "Xvfb or xdotool is missing: no X display to try the hand-over on";
   XServer x;
   ASSERT_FALSE(x.display.empty()) << x.server->text;
   QuitRun run = copyAndQuit(x.display, true);
@@ -289,7 +288,8 @@ TEST(ClipboardHandOver, BeendenHandsTheClipboardToTheManager) {
 }
 
 TEST(ClipboardHandOver, AManagerThatDoesNotAnswerHoldsTheExitUpOneSecondAtMost) {
-  if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is missing: no X display to try the hand-over on";
+  if (!onPath("Xvfb") || !onPath("xdotool"))
+    GTEST_SKIP() << "Xvfb or xdotool is missing: no X display to try the hand-over on";
   XServer x;
   ASSERT_FALSE(x.display.empty()) << x.server->text;
   QuitRun run = copyAndQuit(x.display, false);
@@ -330,10 +330,9 @@ void typeUnderX() {
     std::string description;
   };
   const Typed typed[] = {
-      {"e", 14, 'e', "e"},
-      {"KP_Home", 115, 2, "\xEF\x9C\xA9"},      // keypad 7 without Num Lock: Home
-      {"Num_Lock", -1, 0, ""},                  // no key at all
-      {"KP_7", 89, -1, "7"},                    // with Num Lock: the keypad digit
+      {"e", 14, 'e', "e"},     {"KP_Home", 115, 2, "\xEF\x9C\xA9"},  // keypad 7 without Num Lock: Home
+      {"Num_Lock", -1, 0, ""},                                       // no key at all
+      {"KP_7", 89, -1, "7"},                                         // with Num Lock: the keypad digit
       {"Num_Lock", -1, 0, ""},
   };
   for (const Typed& t : typed) {

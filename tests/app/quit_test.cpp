@@ -141,8 +141,8 @@ TEST(QuitConcurrencyTest, ASpecialWindowRunsTheStepsWhichReportTheirOwnLines) {
   quitOnProgramThread(9, ending);
   // Each step reports in its own words, in the order of the closing steps; the log line comes last.
   std::vector<std::string> expected;
-  for (const char* step : {"t_FullArea", "t_CursorEnd", "t_Htab", "t_DisplayMode", "t_Normal", "t_Color", "t_Print",
-                           "t_WindowUpdate"})
+  for (const char* step :
+       {"t_FullArea", "t_CursorEnd", "t_Htab", "t_DisplayMode", "t_Normal", "t_Color", "t_Print", "t_WindowUpdate"})
     expected.push_back(std::string(step) + ": Window is not a graphic window.");
   expected.push_back("t_QuitProgram: Quitting current thread with message in window #9.");
   EXPECT_EQ(out.lines(), expected);

@@ -70,10 +70,9 @@ TEST(MenuItems, DeleteByPositionAndTheLastOne) {
   t_MenuItemDelete("Datei", 0);
   t_MenuItemDelete("Ablage", 0);
   EXPECT_EQ(t_MenuItemTitle("Datei", 65535), "");
-  const std::vector<std::string> expected{"t_MenuItemDelete: Item position out of range",
-                                          "t_MenuItemDelete: Item position out of range",
-                                          "t_MenuItemDelete: Menu not found.",
-                                          "t_MenuItemTitle: Item position out of range"};
+  const std::vector<std::string> expected{
+      "t_MenuItemDelete: Item position out of range", "t_MenuItemDelete: Item position out of range",
+      "t_MenuItemDelete: Menu not found.", "t_MenuItemTitle: Item position out of range"};
   EXPECT_EQ(out.lines(), expected);
 }
 

@@ -132,8 +132,8 @@ TEST_F(MenuCommands, ShowAndHideTheSpecialWindows) {
     int64_t Show, Hide;
     uint8_t Window;
   };
-  for (const Case c : {Case{205, 206, 12}, Case{207, 208, 11}, Case{209, 210, 9}, Case{211, 212, 8},
-                       Case{229, 230, 10}}) {
+  for (const Case c :
+       {Case{205, 206, 12}, Case{207, 208, 11}, Case{209, 210, 9}, Case{211, 212, 8}, Case{229, 230, 10}}) {
     SCOPED_TRACE(c.Show);
     t_WindowFront(0);  // keeps one window shown, so hiding the others is not undone
     auto events = choose(c.Show);
@@ -165,8 +165,8 @@ TEST_F(MenuCommands, GraphicWindowItemsOnInitialisedAndUninitialisedWindows) {
     events = choose(tag);
     EXPECT_EQ(events.size(), 1u);  // queued all the same
     const int n = static_cast<int>((tag - 213) / 2);
-    EXPECT_EQ(ownLines(out), std::vector<std::string>{"t_MenuEventHandler: Window #" + std::to_string(n) +
-                                                    " not initialized."});
+    EXPECT_EQ(ownLines(out),
+              std::vector<std::string>{"t_MenuEventHandler: Window #" + std::to_string(n) + " not initialized."});
     EXPECT_FALSE(visible(static_cast<uint8_t>(n)));
   }
   test::pump(20);
@@ -322,11 +322,10 @@ TEST_F(MenuCommands, WindowActionOnlyForGraphicWindows) {
 
 TEST(PlainScreenText, LineDrawingCodesBecomePlainCharacters) {
   const std::pair<int, std::u32string> cases[] = {
-      {127, U"#"}, {128, U"*"}, {129, U"#"}, {130, U"<"}, {131, U"="}, {132, U">"}, {133, U"O"},
-      {134, U"+"}, {137, U"+"}, {138, U"|"}, {139, U"|"}, {140, U"-"}, {141, U"-"}, {142, U"+"},
-      {150, U"+"}, {153, U"+"}, {154, U"-"}, {155, U"-"}, {156, U"-"}, {157, U"|"}, {158, U"+"},
-      {159, U"="}, {160, U"\u02FD"}, {126, U"~"}, {161, U"\u00A1"}, {228, U"\u00E4"}, {13, U"\r"},
-      {0x20AC, U"\u20AC"},
+      {127, U"#"}, {128, U"*"},      {129, U"#"}, {130, U"<"},      {131, U"="},      {132, U">"}, {133, U"O"},
+      {134, U"+"}, {137, U"+"},      {138, U"|"}, {139, U"|"},      {140, U"-"},      {141, U"-"}, {142, U"+"},
+      {150, U"+"}, {153, U"+"},      {154, U"-"}, {155, U"-"},      {156, U"-"},      {157, U"|"}, {158, U"+"},
+      {159, U"="}, {160, U"\u02FD"}, {126, U"~"}, {161, U"\u00A1"}, {228, U"\u00E4"}, {13, U"\r"}, {0x20AC, U"\u20AC"},
   };
   for (const auto& [code, plain] : cases) {
     EXPECT_EQ(plainscreentext(scalarstoutf8(std::u32string(1, char32_t(code)))), scalarstoutf8(plain)) << code;

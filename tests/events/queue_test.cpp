@@ -141,11 +141,13 @@ TEST(EventQueue, ProgramRoutinesRunAndNameTheirWorkerThreads) {
 
   ASSERT_TRUE(test::runOnProgramThread([] {
     std::atomic<bool> done{false};
-    platform::startThread([&] {
-      t_EventMouse();
-      t_EventMenu();
-      done = true;
-    }, 1 << 20);
+    platform::startThread(
+        [&] {
+          t_EventMouse();
+          t_EventMenu();
+          done = true;
+        },
+        1 << 20);
     while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }));
   EXPECT_EQ(mouseCalls, 2);
@@ -166,13 +168,15 @@ TEST(EventQueue, DefaultRoutinesDoNothing) {
   std::string mouseThread, menuThread;
   ASSERT_TRUE(test::runOnProgramThread([&] {
     std::atomic<bool> done{false};
-    platform::startThread([&] {
-      t_EventMouse();
-      mouseThread = currentThreadName();
-      t_EventMenu();
-      menuThread = currentThreadName();
-      done = true;
-    }, 1 << 20);
+    platform::startThread(
+        [&] {
+          t_EventMouse();
+          mouseThread = currentThreadName();
+          t_EventMenu();
+          menuThread = currentThreadName();
+          done = true;
+        },
+        1 << 20);
     while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }));
   EXPECT_EQ(mouseThread, "t_EventMouse");
@@ -197,18 +201,20 @@ TEST(EventQueueConcurrency, ManyEventsFromAnotherThreadArriveInOrder) {
   });
   std::vector<int64_t> taken;
   bool ordered = true;
-  ASSERT_TRUE(test::runOnProgramThread([&] {
-    while (static_cast<int64_t>(taken.size()) < kCount) {
-      if (!t_EventAvailable) {
-        std::this_thread::yield();
-        continue;
-      }
-      const int64_t v = t_ReadEvent();
-      if (v < 0) continue;
-      if (!taken.empty() && v != taken.back() + 1) ordered = false;
-      taken.push_back(v);
-    }
-  }, 60000));
+  ASSERT_TRUE(test::runOnProgramThread(
+      [&] {
+        while (static_cast<int64_t>(taken.size()) < kCount) {
+          if (!t_EventAvailable) {
+            std::this_thread::yield();
+            continue;
+          }
+          const int64_t v = t_ReadEvent();
+          if (v < 0) continue;
+          if (!taken.empty() && v != taken.back() + 1) ordered = false;
+          taken.push_back(v);
+        }
+      },
+      60000));
   producer.join();
   EXPECT_TRUE(producerDone);
   EXPECT_EQ(static_cast<int64_t>(taken.size()), kCount);

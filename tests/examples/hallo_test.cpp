@@ -20,9 +20,7 @@ class HalloTest : public ::testing::Test {
     ASSERT_TRUE(waitForLine(3, "Name:")) << t_GetScreen(0, "\n");
     ASSERT_TRUE(test::pumpUntil(waitingForKey)) << "the input does not wait for a key";
   }
-  void finish() {
-    QTest::keyClick(view0(), Qt::Key_Return);
-  }
+  void finish() { QTest::keyClick(view0(), Qt::Key_Return); }
   test::OutputCapture out;
 };
 }  // namespace

@@ -334,7 +334,8 @@ TEST_F(Game, TypedDelayPacesTheRun) {
   ASSERT_TRUE(test::pumpUntil([&] { return (first = column()) >= 12 && first <= 18; }, 5000)) << "no ball";
   const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(test::pumpUntil([&] { return column() >= 0 && column() <= first - 5; }, 20000));
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
   // Seen at the first column somewhere in its frame: at least four whole pauses follow.
   EXPECT_GE(ms, 1000) << "five frames at 300 ms";
   EXPECT_LT(ms, 15000);

@@ -93,13 +93,13 @@ TEST_F(DemoPieces, PaddleTopUsesTruncatingDivisionAndStaysInTheField) {
   };
   // K is 0, 1 or 2 at random; (BallY - 5) / 3 truncates toward zero.
   const Case cases[] = {
-      {4, 3, {0, 1}},        // -1 / 3 = 0: 0 + K - 1 gives -1 (held at 0), 0, 1
-      {1, 3, {0}},           // -4 / 3 = -1: at most 0
-      {0, -2, {0}},          // held at 0
-      {60, 0, {17}},         // no sign, no random part: 55 / 3 - 1
+      {4, 3, {0, 1}},  // -1 / 3 = 0: 0 + K - 1 gives -1 (held at 0), 0, 1
+      {1, 3, {0}},     // -4 / 3 = -1: at most 0
+      {0, -2, {0}},    // held at 0
+      {60, 0, {17}},   // no sign, no random part: 55 / 3 - 1
       {60, -4, {15, 16, 17}},
-      {119, 5, {34}},        // 38 + K - 1 is held at 34
-      {110, 1, {34}},        // 35 + K - 1
+      {119, 5, {34}},  // 38 + K - 1 is held at 34
+      {110, 1, {34}},  // 35 + K - 1
       {100, 1, {30, 31, 32}},
   };
   for (const Case& c : cases) {
@@ -227,10 +227,10 @@ TEST_F(DemoPieces, BrickIsRemovedAndScored) {
     int64_t brickX, stepXAfter;
   };
   const Case cases[] = {
-      {18, 2, true, 20, -2},    // sent by the paddle: back toward it
+      {18, 2, true, 20, -2},  // sent by the paddle: back toward it
       {32, 2, true, 34, -2},
-      {36, -2, false, 34, 2},   // after the right edge: reversed
-      {36, -2, true, 34, -2},   // |StepX| then reversed
+      {36, -2, false, 34, 2},  // after the right edge: reversed
+      {36, -2, true, 34, -2},  // |StepX| then reversed
   };
   int64_t expectedScore = 0;
   int64_t y = 30;  // row 10: brick rows 10 and 11
@@ -348,7 +348,8 @@ TEST_F(DemoPieces, PaddleMovePausesForTheDelay) {
     StepY = 0;
     const auto start = std::chrono::steady_clock::now();
     MovePaddle();
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GE(ms, c.atLeastMs) << "delay " << c.delay;
     EXPECT_LT(ms, c.belowMs) << "delay " << c.delay;
   }

@@ -100,8 +100,7 @@ TEST(MenuModel, EveryWindowShowsTheSameMenus) {
   for (NativeWindow* w : g_windows) {
     QList<QAction*> bar = w->menuBar->actions();
     ASSERT_EQ(bar.size(), qsizetype(platform::qt::g_menus.size()));
-    for (std::size_t i = 0; i < platform::qt::g_menus.size(); ++i)
-      EXPECT_EQ(bar[i]->menu(), platform::qt::g_menus[i]);
+    for (std::size_t i = 0; i < platform::qt::g_menus.size(); ++i) EXPECT_EQ(bar[i]->menu(), platform::qt::g_menus[i]);
   }
 }
 

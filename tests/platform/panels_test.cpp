@@ -181,8 +181,7 @@ QStringList textsOf(QWidget* dialog) {
     if (auto* c = qobject_cast<QComboBox*>(w))
       for (int i = 0; i < c->count(); ++i) texts << c->itemText(i);
     if (auto* h = qobject_cast<QHeaderView*>(w); h && h->model())
-      for (int i = 0; i < h->model()->columnCount(); ++i)
-        texts << h->model()->headerData(i, Qt::Horizontal).toString();
+      for (int i = 0; i < h->model()->columnCount(); ++i) texts << h->model()->headerData(i, Qt::Horizontal).toString();
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
       std::unique_ptr<QMenu> menu(e->createStandardContextMenu());
       for (QAction* a : menu->actions()) texts << a->text();
@@ -195,11 +194,38 @@ QStringList textsOf(QWidget* dialog) {
 
 // English words of Qt's own dialogs and menus (whole words).
 QStringList englishIn(const QStringList& texts) {
-  static const QStringList words = {
-      "Cancel", "Open", "Save", "Choose", "Look in", "File name", "Files of type", "All Files", "Size",
-      "Type", "Date Modified", "Back", "Forward", "Parent Directory", "Create New Folder", "List View",
-      "Detail View", "Yes", "No", "already exists", "replace", "Undo", "Redo", "Cut", "Copy", "Paste",
-      "Delete", "Select All", "Directory", "Folder", "Kind", "Recent Places"};
+  static const QStringList words = {"Cancel",
+                                    "Open",
+                                    "Save",
+                                    "Choose",
+                                    "Look in",
+                                    "File name",
+                                    "Files of type",
+                                    "All Files",
+                                    "Size",
+                                    "Type",
+                                    "Date Modified",
+                                    "Back",
+                                    "Forward",
+                                    "Parent Directory",
+                                    "Create New Folder",
+                                    "List View",
+                                    "Detail View",
+                                    "Yes",
+                                    "No",
+                                    "already exists",
+                                    "replace",
+                                    "Undo",
+                                    "Redo",
+                                    "Cut",
+                                    "Copy",
+                                    "Paste",
+                                    "Delete",
+                                    "Select All",
+                                    "Directory",
+                                    "Folder",
+                                    "Kind",
+                                    "Recent Places"};
   QStringList found;
   for (const QString& text : texts) {
     QString plain = QString(text).remove('&');

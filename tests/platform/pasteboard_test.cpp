@@ -39,9 +39,8 @@ TEST(Pasteboard, TextHasLinuxLineEnds) {
     const char* lines;
   };
   const Case cases[] = {
-      {"a\rb", "a\nb"},          {"a\r\nb", "a\nb"},  {"a\nb", "a\nb"},
-      {"a\r\r\nb\r", "a\n\nb\n"}, {"\r\n\r\n", "\n\n"}, {"\n\r", "\n\n"},
-      {"ohne", "ohne"},
+      {"a\rb", "a\nb"},     {"a\r\nb", "a\nb"}, {"a\nb", "a\nb"}, {"a\r\r\nb\r", "a\n\nb\n"},
+      {"\r\n\r\n", "\n\n"}, {"\n\r", "\n\n"},   {"ohne", "ohne"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.given);

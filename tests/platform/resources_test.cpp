@@ -47,7 +47,8 @@ TEST_F(Folders, TheOrderIsBundleThenEnvironmentThenInstalled) {
                     second = folder("second");
   fs::create_directories(bundle + "/Contents/Resources");
   const std::string gone = missing("gone");
-  const std::string outside = fs::path(fs::canonical("/proc/self/exe")).parent_path().parent_path().parent_path().string();
+  const std::string outside =
+      fs::path(fs::canonical("/proc/self/exe")).parent_path().parent_path().parent_path().string();
   const struct {
     std::string bundle;  // "" for a program without a bundle (this test binary)
     const char* environment;

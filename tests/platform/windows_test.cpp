@@ -54,9 +54,9 @@ void showWindowZero() {
 }  // namespace
 
 TEST(Interface, ThirteenWindowsHiddenAtLaunchWithTheirOutlets) {
-  const char* titles[13] = {"Grafikfenster 0", "Grafikfenster 1", "Grafikfenster 2", "Grafikfenster 3",
-                            "Grafikfenster 4", "Grafikfenster 5", "Grafikfenster 6", "Grafikfenster 7",
-                            "Zwischenablage",  "Virtueller Drucker", "Systemkonsole", "Einstellungen",
+  const char* titles[13] = {"Grafikfenster 0",    "Grafikfenster 1",    "Grafikfenster 2", "Grafikfenster 3",
+                            "Grafikfenster 4",    "Grafikfenster 5",    "Grafikfenster 6", "Grafikfenster 7",
+                            "Zwischenablage",     "Virtueller Drucker", "Systemkonsole",   "Einstellungen",
                             "Kolvane – Übersicht"};
   for (int n = 0; n < 13; ++n) {
     ASSERT_NE(g_windows[n], nullptr) << n;

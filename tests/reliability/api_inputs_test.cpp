@@ -32,8 +32,7 @@ TEST_P(ApiFuzzInput, RunsClean) {
 INSTANTIATE_TEST_SUITE_P(Found, ApiFuzzInput,
                          ::testing::Values("api_border_width_overflow", "api_border_height_overflow",
                                            "api_scroll_huge_font_overflow", "api_init_columns_overflow",
-                                           "api_init_lines_overflow", "api_color_overflow",
-                                           "api_plot_mode1_overflow", "api_plot_mode2_overflow",
-                                           "api_formatnumber_width", "api_scroll_up_outside",
+                                           "api_init_lines_overflow", "api_color_overflow", "api_plot_mode1_overflow",
+                                           "api_plot_mode2_overflow", "api_formatnumber_width", "api_scroll_up_outside",
                                            "api_scroll_down_outside", "api_scroll_up_larger_font"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param + 4); });

@@ -39,7 +39,8 @@ const std::vector<StormKey>& stormKeys() {
     std::vector<StormKey> k;
     for (char c = 'a'; c <= 'z'; ++c) {
       k.push_back({Qt::Key(Qt::Key_A + (c - 'a')), std::string(1, c), {}, c});
-      k.push_back({Qt::Key(Qt::Key_A + (c - 'a')), std::string(1, static_cast<char>(c - 32)), Qt::ShiftModifier, c - 32});
+      k.push_back(
+          {Qt::Key(Qt::Key_A + (c - 'a')), std::string(1, static_cast<char>(c - 32)), Qt::ShiftModifier, c - 32});
     }
     k.insert(k.end(), {
                           {Qt::Key_Escape, "\x1b", {}, 27},
@@ -66,7 +67,9 @@ const std::vector<StormKey>& stormKeys() {
   return keys;
 }
 
-void send(const StormKey& k) { QTest::sendKeyEvent(QTest::Click, view0(), k.key, QString::fromStdString(k.text), k.mods); }
+void send(const StormKey& k) {
+  QTest::sendKeyEvent(QTest::Click, view0(), k.key, QString::fromStdString(k.text), k.mods);
+}
 
 std::u32string screenLine(int64_t n) {
   std::u32string all = utf8toscalars(t_GetScreen(0, ""));
@@ -143,7 +146,8 @@ class KeyStormConcurrency : public ::testing::Test {
       send(k);
       sent.push_back(k.value);
       const int64_t now = consumedSoFar(sent, i % 250 == 0);
-      ASSERT_GE(now, r.consumed) << "after key " << i << " (value " << k.value << ") the queue is no run of the keys sent";
+      ASSERT_GE(now, r.consumed) << "after key " << i << " (value " << k.value
+                                 << ") the queue is no run of the keys sent";
       r.consumed = now;
       // Full speed: the main thread only now and then serves the program's requests.
       if (i % 50 == 0) platform::processEvents(0);
@@ -206,9 +210,12 @@ TEST_F(KeyStormConcurrency, TenThousandRandomKeysAreEachConsumedOrStillQueued) {
 // refused by the delay field, and Control-S pauses the printing of the score.
 TEST_F(KeyStormConcurrency, TheGameGoesOnThroughManyRunsUnderAKeyStorm) {
   const std::vector<StormKey> keys = {
-      {Qt::Key_Escape, "\x1b", {}, 27},          {Qt::Key_S, "s", Qt::ControlModifier, 19},
-      {Qt::Key_Space, " ", {}, 32},               {Qt::Key_J, "j", {}, 'j'},
-      {Qt::Key_Y, "y", {}, 'y'},                  {Qt::Key_J, "J", Qt::ShiftModifier, 'J'},
+      {Qt::Key_Escape, "\x1b", {}, 27},
+      {Qt::Key_S, "s", Qt::ControlModifier, 19},
+      {Qt::Key_Space, " ", {}, 32},
+      {Qt::Key_J, "j", {}, 'j'},
+      {Qt::Key_Y, "y", {}, 'y'},
+      {Qt::Key_J, "J", Qt::ShiftModifier, 'J'},
       {Qt::Key_Y, "Y", Qt::ShiftModifier, 'Y'},
   };
   StormResult r;

@@ -42,7 +42,9 @@ Bytes readFile(const fs::path& path) {
   return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-Bytes realFont(const std::string& name) { return readFile(fs::path(KOLVANE_TEST_BUNDLE) / "Contents/Resources" / name); }
+Bytes realFont(const std::string& name) {
+  return readFile(fs::path(KOLVANE_TEST_BUNDLE) / "Contents/Resources" / name);
+}
 
 // A format-102 font of 16 x 32 cells for codes 0 to 255 with the given compressed stream.
 Bytes fontWithStream(const Bytes& stream) {
@@ -86,7 +88,9 @@ std::string notFound(const std::string& name) { return "t_InitWindow: Font '" + 
 std::vector<ResourceCase> cases() {
   const auto real = [](const std::string& name) { return realFont(name); };
   return {
-      {"MissingFont", nullptr, true,
+      {"MissingFont",
+       nullptr,
+       true,
        {"t_LoadFontResource: Could not load file \u201E" + kBold + "\u201C",
         "t_LoadFontResource: Could not load file \u201E" + kRegular + "\u201C", notFound(kBold)},
        false},
@@ -96,22 +100,33 @@ std::vector<ResourceCase> cases() {
          b[4] = 'g';
          return b;
        },
-       true, {"t_LoadFontResource: Invalid file type", notFound(kBold)}, false},
+       true,
+       {"t_LoadFontResource: Invalid file type", notFound(kBold)},
+       false},
       {"TruncatedHeader",
        [](const std::string& name) {
          const Bytes b = realFont(name);
          return Bytes(b.begin(), b.begin() + 10);
        },
-       true, {"t_LoadFontResource: Invalid header size", notFound(kBold)}, false},
+       true,
+       {"t_LoadFontResource: Invalid header size", notFound(kBold)},
+       false},
       // The stream ends early: fewer glyphs than the header promises, which drawing must respect.
       {"TruncatedStream",
        [](const std::string& name) {
          const Bytes b = realFont(name);
          return Bytes(b.begin(), b.begin() + b.size() / 3);
        },
-       true, {}, true},
-      {"UndefinedCode", [](const std::string&) { return fontWithStream(packCodes(9, {65, 65, 300, 66})); }, true,
-       {notFound(kBold)}, false},
+       true,
+       {},
+       true},
+      {"UndefinedCode",
+       [](const std::string&) {
+         return fontWithStream(packCodes(9, {65, 65, 300, 66}));
+       },
+       true,
+       {notFound(kBold)},
+       false},
       // Far more than 256 glyphs of 16 x 32 bytes: only a corrupt stream decodes to that.
       {"OversizedStream",
        [](const std::string&) {
@@ -119,7 +134,9 @@ std::vector<ResourceCase> cases() {
          for (uint32_t c = 256; c < 256 + 1000; ++c) codes.push_back(c);
          return fontWithStream(packCodes(16, codes));
        },
-       true, {notFound(kBold)}, false},
+       true,
+       {notFound(kBold)},
+       false},
       {"MissingSounds", real, false, {}, true},
   };
 }
@@ -147,7 +164,8 @@ QAction* quitAction() {
 
 // The child: a temporary bundle, the real launch with the game, the checks, then Beenden.
 void runCase(const ResourceCase& c) {
-  const fs::path bundle = fs::temp_directory_path() / ("kolvane-resources-" + std::to_string(::getpid())) / "Kolvane.app";
+  const fs::path bundle =
+      fs::temp_directory_path() / ("kolvane-resources-" + std::to_string(::getpid())) / "Kolvane.app";
   const fs::path resources = bundle / "Contents" / "Resources";
   fs::create_directories(resources);
   if (c.font) {

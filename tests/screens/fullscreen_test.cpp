@@ -53,7 +53,8 @@ TEST(FullScreen, VollbildShowsThePictureAsLargeAsFitsAndLeavesAgain) {
   const QPoint corner = shown.width() >= area.width() - 1 ? QPoint(area.width() / 2, 1) : QPoint(1, area.height() / 2);
   EXPECT_EQ(QColor(content.pixel(corner * content.devicePixelRatio())), QColor(0, 128, 0));
   // The runtime's units are unchanged, and so is what it sees of clicks.
-  for (size_t i = 0; i < items.size(); ++i) EXPECT_EQ(t_WindowPos(2, std::vector<int64_t>{8, 9, 10, 12, 13, 14, 20}[i]), items[i]);
+  for (size_t i = 0; i < items.size(); ++i)
+    EXPECT_EQ(t_WindowPos(2, std::vector<int64_t>{8, 9, 10, 12, 13, 14, 20}[i]), items[i]);
   takeMouseEvents();
   const double s = view->width() / 320.0;
   test::mouseClickAt(view, QPointF(100.5 * s, 60.5 * s), Qt::LeftButton);
@@ -68,7 +69,8 @@ TEST(FullScreen, VollbildShowsThePictureAsLargeAsFitsAndLeavesAgain) {
   item->trigger();
   ASSERT_TRUE(test::pumpUntil([&] { return !w->isFullScreen() && w->geometry() == before; }));
   EXPECT_EQ(displayScale(2), 1);
-  for (size_t i = 0; i < items.size(); ++i) EXPECT_EQ(t_WindowPos(2, std::vector<int64_t>{8, 9, 10, 12, 13, 14, 20}[i]), items[i]);
+  for (size_t i = 0; i < items.size(); ++i)
+    EXPECT_EQ(t_WindowPos(2, std::vector<int64_t>{8, 9, 10, 12, 13, 14, 20}[i]), items[i]);
   EXPECT_EQ(menuEvents(), queued);
 }
 

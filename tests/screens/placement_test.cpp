@@ -8,10 +8,9 @@ TEST(ScreenPlacement, TheGameWindowIsWhollyOnTheScreen) {
   showGameWindow();
   NativeWindow* w = t_NativeWindow(0);
   const QRect area = availableArea();
-  EXPECT_TRUE(area.contains(w->frameGeometry())) << "frame " << w->frameGeometry().x() << ","
-                                                 << w->frameGeometry().y() << " "
-                                                 << w->frameGeometry().width() << "x"
-                                                 << w->frameGeometry().height();
+  EXPECT_TRUE(area.contains(w->frameGeometry()))
+      << "frame " << w->frameGeometry().x() << "," << w->frameGeometry().y() << " " << w->frameGeometry().width() << "x"
+      << w->frameGeometry().height();
   // Title bar, menu bar and the whole picture on the screen.
   EXPECT_TRUE(area.contains(QRect(w->menuBar->mapToGlobal(QPoint(0, 0)), w->menuBar->size())));
   NativeView* view = t_NativeView(0);

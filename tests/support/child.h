@@ -10,12 +10,12 @@
 
 namespace test {
 struct ChildOptions {
-  std::string executable;                                    // empty: the built kolvane
-  std::vector<std::string> arguments;                        // after argv[0]
-  std::vector<std::string> unset;                            // environment variables removed
-  std::vector<std::pair<std::string, std::string>> set;      // and set
-  std::vector<int> closed;                                   // of 0, 1, 2: closed in the child
-  long long addressSpace = 0;                                // RLIMIT_AS in bytes, 0: none
+  std::string executable;                                // empty: the built kolvane
+  std::vector<std::string> arguments;                    // after argv[0]
+  std::vector<std::string> unset;                        // environment variables removed
+  std::vector<std::pair<std::string, std::string>> set;  // and set
+  std::vector<int> closed;                               // of 0, 1, 2: closed in the child
+  long long addressSpace = 0;                            // RLIMIT_AS in bytes, 0: none
 };
 
 struct Child {

@@ -61,10 +61,12 @@ void pump(int ms) {
 
 bool runOnProgramThread(const std::function<void()>& body, int timeoutMs) {
   auto done = std::make_shared<std::atomic<bool>>(false);
-  platform::startThread([body, done] {
-    body();
-    done->store(true);
-  }, 0x40000000);
+  platform::startThread(
+      [body, done] {
+        body();
+        done->store(true);
+      },
+      0x40000000);
   return pumpUntil([&] { return done->load(); }, timeoutMs);
 }
 }  // namespace test

@@ -241,7 +241,14 @@ TEST_F(FontFiles, ShortFilesReadMissingFieldsAsZero) {
       {{12, 'z', 'e', 'b', 'f', 7, 0, 0, 1, 0, 0, 200}, 7, 256, 200, 0, 0, 0, {}},
       {{14, 'z', 'e', 'b', 'f', 2, 0, 0, 0, 5, 0, 1, 4, 8, 0xFF}, 2, 5, 1, 4, 8, 0, {0xFF}},
       {{15, 'z', 'e', 'b', 'f', 2, 0, 0, 0, 5, 0, 1, 4, 8, 0x12}, 2, 5, 1, 4, 8, 0, {}},
-      {{16, 'z', 'e', 'b', 'f', 2, 0xFF, 0xFF, 0xFF, 0xFF, 3, 4, 1, 1, 0x12, 0x34, 7}, 2, 0xFFFFFFFF, 4, 1, 1, 0x1234, {7}},
+      {{16, 'z', 'e', 'b', 'f', 2, 0xFF, 0xFF, 0xFF, 0xFF, 3, 4, 1, 1, 0x12, 0x34, 7},
+       2,
+       0xFFFFFFFF,
+       4,
+       1,
+       1,
+       0x1234,
+       {7}},
   };
   for (const auto& c : cases) {
     test::OutputCapture out;
@@ -397,7 +404,8 @@ TEST(FontDecode, LzwDecode) {
   EXPECT_EQ(t_LzwDecode({65, 256}, 3), (Bytes{65, 65, 65}));
   EXPECT_TRUE(t_LzwDecode({65, 256}, 2).empty());
   EXPECT_TRUE(t_LzwDecode({65}, 0).empty());
-  const Bytes text{'T', 'O', 'B', 'E', 'O', 'R', 'N', 'O', 'T', 'T', 'O', 'B', 'E', 'O', 'R', 'T', 'O', 'B', 'E', 'O', 'R', 'N', 'O', 'T'};
+  const Bytes text{'T', 'O', 'B', 'E', 'O', 'R', 'N', 'O', 'T', 'T', 'O', 'B',
+                   'E', 'O', 'R', 'T', 'O', 'B', 'E', 'O', 'R', 'N', 'O', 'T'};
   EXPECT_EQ(t_LzwDecode(encode(text), 1000), text);
 }
 

@@ -50,8 +50,10 @@ TEST(TextFuzz, RandomBytesThroughPrint) {
     for (uint8_t& b : bytes) {
       // Control codes and escape commands come often, so every path is taken.
       const unsigned pick = random() % 8;
-      b = pick < 3 ? uint8_t(random() % 32) : pick == 3 ? uint8_t(27) : pick == 4 ? uint8_t(100 + random() % 28)
-                                                                                  : uint8_t(random());
+      b = pick < 3    ? uint8_t(random() % 32)
+          : pick == 3 ? uint8_t(27)
+          : pick == 4 ? uint8_t(100 + random() % 28)
+                      : uint8_t(random());
     }
     if (round % 5 == 0) t_DisplayMode(0, int64_t(random() % 6));
     t_Print(0, bytes);
@@ -60,9 +62,12 @@ TEST(TextFuzz, RandomBytesThroughPrint) {
     std::string text;
     for (int i = 0; i < 40; ++i) {
       const unsigned pick = random() % 4;
-      if (pick == 0) text += "\xE2\x82\xAC";
-      else if (pick == 1) text += char(0x80 | (random() % 64));
-      else text += char(random() % 128);
+      if (pick == 0)
+        text += "\xE2\x82\xAC";
+      else if (pick == 1)
+        text += char(0x80 | (random() % 64));
+      else
+        text += char(random() % 128);
     }
     t_Print(0, text);
     expectCursorInGrid(0, "text", round);
@@ -93,10 +98,14 @@ TEST(TextFuzz, RandomKeysThroughTheLineEditor) {
     for (int k = 0; k < 300; ++k) {
       int64_t key;
       const unsigned pick = random() % 4;
-      if (pick == 0) key = int64_t(random() % 32);
-      else if (pick == 1) key = 127;
-      else if (pick == 2) key = int64_t(32 + random() % 95);
-      else key = int64_t(random() % 0x11000) - 16;
+      if (pick == 0)
+        key = int64_t(random() % 32);
+      else if (pick == 1)
+        key = 127;
+      else if (pick == 2)
+        key = int64_t(32 + random() % 95);
+      else
+        key = int64_t(random() % 0x11000) - 16;
       if (key == 30) continue;  // code entry waits for keys of its own
       t_InputEdit(0, key);
       const t_Window w = record(0);

@@ -99,8 +99,8 @@ TEST_P(DepthTest, BlendMatchesFormulaOverWholeBlock) {
     uint8_t code, colour;
     int64_t x, y;
   };
-  const Case cases[] = {{0, 0xF0, 1, 1}, {65, 0x0F, 2, 1}, {200, 0xC0, 4, 2}, {255, 0x1E, 3, 2}, {7, 0x97, 1, 2},
-                        {128, 0x55, 4, 1}, {33, 0x3B, 2, 2}};
+  const Case cases[] = {{0, 0xF0, 1, 1}, {65, 0x0F, 2, 1},  {200, 0xC0, 4, 2}, {255, 0x1E, 3, 2},
+                        {7, 0x97, 1, 2}, {128, 0x55, 4, 1}, {33, 0x3B, 2, 2}};
   for (bool vector : {true, false}) {
     t_GlyphVectorPath(vector);
     fillGraphicBlock(0, 0xA5);
@@ -130,8 +130,8 @@ TEST_P(DepthTest, RepeatedCellsEqualTheFormula) {
         fillGraphicBlock(0, uint8_t(0x11 * time));
         const std::vector<uint8_t> before = graphicBlock(0);
         t_PrintSymbol(0, 65, colour, x, y);
-        ASSERT_EQ(graphicBlock(0), expectedAfter(before, depth, 64, (x - 1) * 16, (y - 1) * 16, font, 65, colour >> 4,
-                                                 colour & 15))
+        ASSERT_EQ(graphicBlock(0),
+                  expectedAfter(before, depth, 64, (x - 1) * 16, (y - 1) * 16, font, 65, colour >> 4, colour & 15))
             << "depth " << depth << " round " << round << " time " << time << " colour " << int(colour);
       }
     }
@@ -215,8 +215,7 @@ TEST(Glyphs, SolidInkAndPaperPiecesEqualTheFormula) {
         t_PrintSymbol(3, 65, uint8_t(colour), 2, 2);
         ASSERT_EQ(graphicBlock(3),
                   expectedAfter(before, shape.depth, fw * 3, fw, fh, font, 65, colour >> 4, colour & 15))
-            << "depth " << shape.depth << " cell " << fw << " x " << fh << " colour " << colour << " vector "
-            << vector;
+            << "depth " << shape.depth << " cell " << fw << " x " << fh << " colour " << colour << " vector " << vector;
       }
     }
   }
@@ -234,7 +233,8 @@ TEST(Glyphs, VectorRowsEqualScalarLoopWithTheRealFont) {
       for (int v = 0; v < 2; ++v) {
         t_GlyphVectorPath(v == 1);
         fillGraphicBlock(2, 0x77);
-        for (int code = 0; code < 256; ++code) t_PrintSymbol(2, uint8_t(code), uint8_t(colour), code % 80 + 1, code / 128 + 1);
+        for (int code = 0; code < 256; ++code)
+          t_PrintSymbol(2, uint8_t(code), uint8_t(colour), code % 80 + 1, code / 128 + 1);
         results[v] = graphicBlock(2);
       }
       ASSERT_EQ(results[0], results[1]) << "depth " << depth << " colour " << colour;
@@ -445,10 +445,9 @@ TEST(Glyphs, BeforeTheMemoryExistsNoRecordIsRead) {
   t_PrintSymbol(7, 'A', 0xC0, 1, 1);
   t_Normal(1);
   t_WindowFont(2, t_Font{});
-  EXPECT_EQ(out.lines(), (std::vector<std::string>{"t_PrintSymbol: Window #0 not initialized.",
-                                                   "t_PrintSymbol: Window #7 not initialized.",
-                                                   "t_Normal: Window #1 not initialized.",
-                                                   "t_WindowFont: Window #2 not initialized."}));
+  EXPECT_EQ(out.lines(), (std::vector<std::string>{
+                             "t_PrintSymbol: Window #0 not initialized.", "t_PrintSymbol: Window #7 not initialized.",
+                             "t_Normal: Window #1 not initialized.", "t_WindowFont: Window #2 not initialized."}));
   EXPECT_TRUE(t_Windows.empty());
 }
 

@@ -52,10 +52,12 @@ class Form {
  public:
   Form(std::string prompt, std::string preset, int64_t mode, int64_t max) : state_(std::make_shared<State>()) {
     auto state = state_;
-    platform::startThread([state, prompt, preset, mode, max] {
-      state->result = t_InputForm(0, prompt, preset, false, mode, max);
-      state->done = true;
-    }, 0x400000);
+    platform::startThread(
+        [state, prompt, preset, mode, max] {
+          state->result = t_InputForm(0, prompt, preset, false, mode, max);
+          state->done = true;
+        },
+        0x400000);
     waitUntilWaiting();
   }
   // The form is waiting for a key once the cursor shows and the queue is empty.
@@ -174,9 +176,9 @@ TEST(Input, CursorKeysAndDeletions) {
   key(Qt::Key_Home);
   key(Qt::Key_Backspace);  // nothing at the start
   key(Qt::Key_Right);
-  key(Qt::Key_Delete);     // hllo wod
+  key(Qt::Key_Delete);  // hllo wod
   key(Qt::Key_End);
-  key(Qt::Key_Delete);     // nothing at the end
+  key(Qt::Key_Delete);  // nothing at the end
   key(Qt::Key_Up);
   type("<");
   key(Qt::Key_Down);
@@ -274,13 +276,24 @@ TEST(Input, CopyTurnsTheEscapeFormBack) {
     std::string clipboard;
   };
   const Case cases[] = {
-      {U"x\x1b" U"20AC\x1d", "x\xE2\x82\xAC"},
+      {U"x\x1b"
+       U"20AC\x1d",
+       "x\xE2\x82\xAC"},
       {U"x\x1b", "x\x1b"},
-      {U"\x1b" U"41\x1d\x1b" U"42", std::string("A\x1b") + "42"},
+      {U"\x1b"
+       U"41\x1d\x1b"
+       U"42",
+       std::string("A\x1b") + "42"},
       {U"\x1bzz\x1d!", std::string(1, '\0') + "!"},
-      {U"\x1b" U"d800\x1d", std::string(1, '\0')},
-      {U"\x1b" U"1F600x\x1d", "\xF0\x9F\x98\x80"},
-      {U"\x1b" U"FFFFFFFFFFFF\x1d", std::string(1, '\0')},
+      {U"\x1b"
+       U"d800\x1d",
+       std::string(1, '\0')},
+      {U"\x1b"
+       U"1F600x\x1d",
+       "\xF0\x9F\x98\x80"},
+      {U"\x1b"
+       U"FFFFFFFFFFFF\x1d",
+       std::string(1, '\0')},
   };
   for (const Case& c : cases) {
     edit(0, [&](t_Window& w) {
@@ -307,7 +320,9 @@ TEST(Input, PasteTakesTheFirstLineThroughTheRealClipboard) {
 TEST(Input, PastedCharactersAboveLatinOneTakeTheEscapeForm) {
   initScreen();
   t_InputForm(0, "", "", true, 0, 30);
-  platform::pasteboardSetString("\xE2\x82\xAC\xC3\xA4" "b\r\nnext");
+  platform::pasteboardSetString(
+      "\xE2\x82\xAC\xC3\xA4"
+      "b\r\nnext");
   t_InputEdit(0, 22);
   EXPECT_EQ(queuedValues(), (std::vector<int64_t>{27, '2', '0', 'A', 'C', 29, 0xE4, 'b'}));
   {
@@ -327,8 +342,8 @@ TEST(Input, EditorStepsOneByOne) {
     int64_t key;
     int64_t pos;
   };
-  const Step steps[] = {{1, 0}, {4, 4}, {4, 7}, {4, 7}, {19, 4}, {19, 0}, {19, 0}, {5, 7}, {8, 6}, {21, 7},
-                        {21, 7}, {2, 0}, {8, 0}, {10, 7}, {11, 0}, {3, 7}, {18, 0}, {6, 7}, {9, 7}, {-4, 7}};
+  const Step steps[] = {{1, 0},  {4, 4}, {4, 7}, {4, 7},  {19, 4}, {19, 0}, {19, 0}, {5, 7}, {8, 6}, {21, 7},
+                        {21, 7}, {2, 0}, {8, 0}, {10, 7}, {11, 0}, {3, 7},  {18, 0}, {6, 7}, {9, 7}, {-4, 7}};
   for (const Step& s : steps) {
     t_InputEdit(0, s.key);
     EXPECT_EQ(record(0).InputCursorPos, s.pos) << s.key;
@@ -350,11 +365,11 @@ TEST(Input, ChecksOfTheEditor) {
   t_InputEdit(4, 0);
   t_InputInsert(12, 'a');
   t_InputInsert(4, 'a');
-  EXPECT_EQ(out.lines(), (std::vector<std::string>{
-                             "t_InputForm: Window is not a graphic window.", "t_InputForm: Window #4 not initialized.",
-                             "t_InputEdit: Window is not a graphic window.", "t_InputEdit: Window #4 not initialized.",
-                             "t_InputInsert: Window is not a graphic window.",
-                             "t_InputInsert: Window #4 not initialized."}));
+  EXPECT_EQ(out.lines(),
+            (std::vector<std::string>{
+                "t_InputForm: Window is not a graphic window.", "t_InputForm: Window #4 not initialized.",
+                "t_InputEdit: Window is not a graphic window.", "t_InputEdit: Window #4 not initialized.",
+                "t_InputInsert: Window is not a graphic window.", "t_InputInsert: Window #4 not initialized."}));
 }
 
 TEST(Input, GetKeyWithAKeyWaitingDrawsNoCursor) {
@@ -376,10 +391,12 @@ TEST(Input, GetKeyShowsTheCursorWhileItWaits) {
   t_PrintSymbol(0, 'k', 0xC0, 1, 1);
   auto result = std::make_shared<std::string>();
   auto done = std::make_shared<std::atomic<bool>>(false);
-  platform::startThread([result, done] {
-    *result = t_GetKey(0);
-    *done = true;
-  }, 0x100000);
+  platform::startThread(
+      [result, done] {
+        *result = t_GetKey(0);
+        *done = true;
+      },
+      0x100000);
   ASSERT_TRUE(test::pumpUntil([] { return record(0).TextCursorLevel == 1; }));
   EXPECT_EQ(colourAt(0, 1, 1), 0x0C);
   QTest::sendKeyEvent(QTest::Click, view0(), Qt::Key_Adiaeresis, QString::fromUtf8("\xC3\xA4"), {});
@@ -397,9 +414,13 @@ TEST(Input, YesNoQuestion) {
     char echo;
   };
   const Case cases[] = {
-      {[] { key(Qt::Key_Return); }, 1, 1, 'J'}, {[] { type(" "); }, 0, 0, 'N'},  {[] { type("n"); }, 1, 0, 'N'},
-      {[] { type("q"); }, 1, -2, 'N'},         {[] { key(Qt::Key_Escape); }, 1, -1, 'N'},
-      {[] { type("j"); }, 0, 1, 'J'},          {[] { type("Y"); }, 0, 1, 'J'},
+      {[] { key(Qt::Key_Return); }, 1, 1, 'J'},
+      {[] { type(" "); }, 0, 0, 'N'},
+      {[] { type("n"); }, 1, 0, 'N'},
+      {[] { type("q"); }, 1, -2, 'N'},
+      {[] { key(Qt::Key_Escape); }, 1, -1, 'N'},
+      {[] { type("j"); }, 0, 1, 'J'},
+      {[] { type("Y"); }, 0, 1, 'J'},
   };
   int64_t line = 1;
   for (const Case& c : cases) {
@@ -455,7 +476,7 @@ void padKey(Qt::Key k, quint32 x11) {
 TEST(Input, KeypadWithoutNumLockMovesAndDeletes) {
   initScreen();
   Form form("> ", "hello world", 0, 30);
-  padKey(Qt::Key_Left, 83);    // keypad 4
+  padKey(Qt::Key_Left, 83);  // keypad 4
   padKey(Qt::Key_Left, 83);
   padKey(Qt::Key_Delete, 91);  // keypad .: hello word
   padKey(Qt::Key_Home, 79);    // keypad 7
@@ -464,7 +485,7 @@ TEST(Input, KeypadWithoutNumLockMovesAndDeletes) {
   padKey(Qt::Key_Delete, 91);  // <hllo word
   padKey(Qt::Key_End, 87);     // keypad 1
   type(">");
-  padKey(Qt::Key_Clear, 84);   // keypad 5: nothing
+  padKey(Qt::Key_Clear, 84);  // keypad 5: nothing
   form.waitUntilWaiting();
   EXPECT_EQ(lineText(0, 1), "> <hllo word>");
   key(Qt::Key_Return);

@@ -112,11 +112,11 @@ TEST(Print, ControlCodes) {
     bool inverse;
   };
   const Case cases[] = {
-      {8, {5, 5}, {4, 5}, 0, false},   {10, {5, 5}, {5, 6}, 0, false}, {13, {5, 5}, {1, 6}, 0, false},
-      {18, {5, 5}, {1, 5}, 0, false},  {25, {5, 5}, {1, 1}, 0, false}, {28, {5, 5}, {6, 5}, 0, false},
-      {30, {5, 5}, {5, 4}, 0, false},  {15, {5, 5}, {5, 5}, 0, true},  {20, {5, 5}, {5, 5}, 1, false},
-      {31, {5, 5}, {5, 5}, 2, false},  {27, {5, 5}, {5, 5}, 99, false}, {0, {5, 5}, {5, 5}, 0, false},
-      {9, {5, 5}, {5, 5}, 0, false},   {16, {5, 5}, {5, 5}, 0, false}, {21, {5, 5}, {5, 5}, 0, false},
+      {8, {5, 5}, {4, 5}, 0, false},  {10, {5, 5}, {5, 6}, 0, false},  {13, {5, 5}, {1, 6}, 0, false},
+      {18, {5, 5}, {1, 5}, 0, false}, {25, {5, 5}, {1, 1}, 0, false},  {28, {5, 5}, {6, 5}, 0, false},
+      {30, {5, 5}, {5, 4}, 0, false}, {15, {5, 5}, {5, 5}, 0, true},   {20, {5, 5}, {5, 5}, 1, false},
+      {31, {5, 5}, {5, 5}, 2, false}, {27, {5, 5}, {5, 5}, 99, false}, {0, {5, 5}, {5, 5}, 0, false},
+      {9, {5, 5}, {5, 5}, 0, false},  {16, {5, 5}, {5, 5}, 0, false},  {21, {5, 5}, {5, 5}, 0, false},
       {24, {5, 5}, {5, 5}, 0, false},
   };
   for (const Case& c : cases) {
@@ -168,13 +168,19 @@ TEST(Print, EscapeSetsInkAndPaper) {
   EXPECT_EQ(cursor(), (Pos{1, 1}));
   EXPECT_EQ(record(0).TextColor, 0x70);
   EXPECT_EQ(record(0).TextDisplayMode, 0);
-  t_Print(0, "x\x1bS" "y");
+  t_Print(0,
+          "x\x1bS"
+          "y");
   EXPECT_EQ(colourAt(0, 1, 1), 0x70);
   EXPECT_EQ(colourAt(0, 2, 1), 0x73);
   EXPECT_EQ(record(0).TextColor, 0x73);
   EXPECT_EQ(lineText(0, 1), "xy");
   // Any character that is no command prints and keeps the escape pending.
-  t_Print(0, "\x1b" "c" "h" "O");
+  t_Print(0,
+          "\x1b"
+          "c"
+          "h"
+          "O");
   EXPECT_EQ(lineText(0, 1), "xych");
   EXPECT_EQ(record(0).TextColor, 0xF3);
   EXPECT_EQ(record(0).TextDisplayMode, 0);
@@ -182,24 +188,29 @@ TEST(Print, EscapeSetsInkAndPaper) {
 
 TEST(Print, EscapeCursorCommandsAndTabs) {
   initScreen();
-  t_Print(0, "\x1b" "e");
+  t_Print(0,
+          "\x1b"
+          "e");
   EXPECT_EQ(cursor(), (Pos{80, 25}));
   setCursor(0, 3, 2);
-  t_Print(0, "\x1b" "f");
+  t_Print(0,
+          "\x1b"
+          "f");
   EXPECT_EQ(cursor(), (Pos{80, 2}));
   struct Tab {
     char command;
     int64_t from, to;
   };
-  for (Tab t : {Tab{'i', 3, 11}, Tab{'i', 10, 21}, Tab{'i', 69, 71}, Tab{'j', 3, 21}, Tab{'j', 20, 41},
-                Tab{'k', 3, 41}, Tab{'k', 40, 81}}) {
+  for (Tab t : {Tab{'i', 3, 11}, Tab{'i', 10, 21}, Tab{'i', 69, 71}, Tab{'j', 3, 21}, Tab{'j', 20, 41}, Tab{'k', 3, 41},
+                Tab{'k', 40, 81}}) {
     t_Print(0, bytes({12}));
     t_Print(0, std::string(160, '#'));
     setCursor(0, t.from, 2);
     t_Print(0, std::string("\x1b") + t.command);
     if (t.to <= 80) {
       EXPECT_EQ(cursor(), (Pos{t.to, 2})) << t.command << t.from;
-      EXPECT_EQ(lineText(0, 2), std::string(std::size_t(t.from - 1), '#') + std::string(std::size_t(t.to - t.from), ' ') +
+      EXPECT_EQ(lineText(0, 2), std::string(std::size_t(t.from - 1), '#') +
+                                    std::string(std::size_t(t.to - t.from), ' ') +
                                     std::string(std::size_t(81 - t.to), '#'))
           << t.command << t.from;
     } else {
@@ -429,17 +440,17 @@ TEST(Print, ChecksOfEveryOperation) {
   t_TextLine(3);
   t_TextHline(8, 1, 2, 1, 32);
   t_TextHline(3, 1, 2, 1, 32);
-  EXPECT_EQ(out.lines(), (std::vector<std::string>{
-                             "t_Print: Window is not a graphic window.", "t_Print: Window #3 not initialized.",
-                             "t_Print: Window #1 not initialized.", "t_PrintChar: Window is not a graphic window.",
-                             "t_PrintChar: Window #3 not initialized.", "t_PrintSpc: Window is not a graphic window.",
-                             "t_PrintSpc: Window #3 not initialized.", "t_PrintTab: Window is not a graphic window.",
-                             "t_PrintTab: Window #3 not initialized.",
-                             "t_PrintControl: Window is not a graphic window.",
-                             "t_PrintControl: Window #3 not initialized.", "t_Header: Window is not a graphic window.",
-                             "t_Header: Window #3 not initialized.", "t_TextLine: Window is not a graphic window.",
-                             "t_TextLine: Window #3 not initialized.", "t_TextHline: Window is not a graphic window.",
-                             "t_TextHline: Window #3 not initialized."}));
+  EXPECT_EQ(out.lines(),
+            (std::vector<std::string>{
+                "t_Print: Window is not a graphic window.", "t_Print: Window #3 not initialized.",
+                "t_Print: Window #1 not initialized.", "t_PrintChar: Window is not a graphic window.",
+                "t_PrintChar: Window #3 not initialized.", "t_PrintSpc: Window is not a graphic window.",
+                "t_PrintSpc: Window #3 not initialized.", "t_PrintTab: Window is not a graphic window.",
+                "t_PrintTab: Window #3 not initialized.", "t_PrintControl: Window is not a graphic window.",
+                "t_PrintControl: Window #3 not initialized.", "t_Header: Window is not a graphic window.",
+                "t_Header: Window #3 not initialized.", "t_TextLine: Window is not a graphic window.",
+                "t_TextLine: Window #3 not initialized.", "t_TextHline: Window is not a graphic window.",
+                "t_TextHline: Window #3 not initialized."}));
   out.clear();
   t_WindowFont(0, t_Font{});
   t_Print(0, "x");
@@ -496,10 +507,12 @@ TEST(PrintConcurrency, ControlSPausesUntilTheNextKey) {
   appendKey('q');
   appendKey(19);
   std::atomic<bool> done{false};
-  platform::startThread([&] {
-    t_Print(0, "abc");
-    done = true;
-  }, 0x100000);
+  platform::startThread(
+      [&] {
+        t_Print(0, "abc");
+        done = true;
+      },
+      0x100000);
   ASSERT_TRUE(test::pumpUntil([] { return cursor() == Pos{4, 1}; }));
   test::pump(100);
   EXPECT_FALSE(done.load());
@@ -517,10 +530,12 @@ TEST(PrintConcurrency, ControlSPauseEndsWithAMenuChoice) {
   appendKey(19);
   std::atomic<bool> done{false};
   std::atomic<int64_t> value{-5};
-  platform::startThread([&] {
-    value = t_PausePrinting(19, true).Value;
-    done = true;
-  }, 0x100000);
+  platform::startThread(
+      [&] {
+        value = t_PausePrinting(19, true).Value;
+        done = true;
+      },
+      0x100000);
   test::pump(100);
   EXPECT_FALSE(done.load());
   t_MenuEvent m;

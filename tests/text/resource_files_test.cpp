@@ -38,10 +38,12 @@ TEST(ResourceFiles, OnlyRegularFilesOfAtMost64MiBAreRead) {
       {"fifo", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "Not a regular file"},
       {"zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "Not a regular file"},
       {"folder", [](const fs::path& p) { fs::create_directory(p); }, std::strerror(EISDIR)},
-      {"huge", [](const fs::path& p) {
+      {"huge",
+       [](const fs::path& p) {
          std::ofstream(p).put('x');
          fs::resize_file(p, (std::size_t{64} << 20) + 1);  // sparse: costs no disk
-       }, std::strerror(EFBIG)},
+       },
+       std::strerror(EFBIG)},
   };
   const fs::path dir = scratch();
   for (const Odd& c : cases) {
@@ -56,9 +58,9 @@ TEST(ResourceFiles, OnlyRegularFilesOfAtMost64MiBAreRead) {
     const t_Font font = t_LoadFontResource(std::string(c.name) + ".font");
     EXPECT_EQ(font.HeaderSize, 16);
     EXPECT_TRUE(font.Data.empty());
-    EXPECT_EQ(out.lines(), (std::vector<std::string>{"getbinaryfromfile: Error #" + c.error,
-                                                     "t_LoadFontResource: Could not load file \u201E" +
-                                                         std::string(c.name) + ".font\u201C"}))
+    EXPECT_EQ(out.lines(), (std::vector<std::string>{
+                               "getbinaryfromfile: Error #" + c.error,
+                               "t_LoadFontResource: Could not load file \u201E" + std::string(c.name) + ".font\u201C"}))
         << c.name;
     platform::setBundlePath(KOLVANE_TEST_BUNDLE);
   }

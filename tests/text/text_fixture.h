@@ -49,7 +49,9 @@ inline void tools() {
 
 // The first initialisation starts the refresh process, which announces itself with a line of its
 // own; waiting for it keeps that line out of the lines a test reads.
-inline void waitForRefreshProcess() { test::pumpUntil([] { return t_AutoUpdateRunning.load(); }, 3000); }
+inline void waitForRefreshProcess() {
+  test::pumpUntil([] { return t_AutoUpdateRunning.load(); }, 3000);
+}
 
 // A window of width x height pixels at depth, drawn from font; no border.
 inline void initWindow(uint8_t window, int64_t depth, int64_t width, int64_t height, const t_Font& font) {

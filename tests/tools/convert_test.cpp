@@ -33,13 +33,19 @@ TEST_F(Convert, BytesToString) {
       {{128, 255}, "\u0080ÿ"},
       {{27, '0', '0', 'E', '4', 29}, "ä"},
       {{27, '0', '0', 'e', '4', 29}, "ä"},
-      {{27, '0', '0', 'E', '4'}, "\x1B" "00E4"},
+      {{27, '0', '0', 'E', '4'},
+       "\x1B"
+       "00E4"},
       {{27, '2', '0', 'A', 'C', 29, 'x'}, "€x"},
       {{27, '1', '0', 'x', '0', 29}, "\u0FF0"},
       {{27, '0', '0', '0', 'x', 29}, std::string(1, '\0')},
       {{27, 'D', '8', '0', '0', 29}, std::string(1, '\0')},
-      {{27, '0', '0', 'E', '4', 30}, "\x1B" "00E4\x1E"},
-      {{'a', 27, 27, '0', '0', '4', '1', 29}, "a\x1B" "A"},
+      {{27, '0', '0', 'E', '4', 30},
+       "\x1B"
+       "00E4\x1E"},
+      {{'a', 27, 27, '0', '0', '4', '1', 29},
+       "a\x1B"
+       "A"},
       {{27, '0', '0', '4', '1', 29, 27, '0', '0', '4', '2', 29}, "AB"},
   };
   for (const auto& c : cases) EXPECT_EQ(bytestostring(c.in), c.out) << testing::PrintToString(c.in);
@@ -47,18 +53,34 @@ TEST_F(Convert, BytesToString) {
 
 TEST_F(Convert, BytesToInt) {
   const std::pair<std::string, int64_t> cases[] = {
-      {"", 0},           {"  -  42x", -42}, {"+5", 0},     {"12 3", 12},   {"   ", 0},
-      {"-", 0},          {"  - ", 0},       {"007", 7},    {"x1", 0},      {"-0", 0},
-      {"9223372036854775807", INT64_MAX},   {"-9223372036854775808", INT64_MIN},
-      {"9223372036854775808", INT64_MIN},   {"18446744073709551617", 1},  {"--1", 0},
+      {"", 0},
+      {"  -  42x", -42},
+      {"+5", 0},
+      {"12 3", 12},
+      {"   ", 0},
+      {"-", 0},
+      {"  - ", 0},
+      {"007", 7},
+      {"x1", 0},
+      {"-0", 0},
+      {"9223372036854775807", INT64_MAX},
+      {"-9223372036854775808", INT64_MIN},
+      {"9223372036854775808", INT64_MIN},
+      {"18446744073709551617", 1},
+      {"--1", 0},
   };
   for (const auto& [in, value] : cases) EXPECT_EQ(bytestoint(b(in)), value) << "'" << in << "'";
 }
 
 TEST_F(Convert, IntToBytes) {
-  const std::pair<int64_t, std::string> cases[] = {
-      {0, "0"}, {-5, "-5"}, {1000, "1000"}, {9, "9"}, {10, "10"}, {-10, "-10"},
-      {INT64_MAX, "9223372036854775807"}, {INT64_MIN, "-9223372036854775808"}};
+  const std::pair<int64_t, std::string> cases[] = {{0, "0"},
+                                                   {-5, "-5"},
+                                                   {1000, "1000"},
+                                                   {9, "9"},
+                                                   {10, "10"},
+                                                   {-10, "-10"},
+                                                   {INT64_MAX, "9223372036854775807"},
+                                                   {INT64_MIN, "-9223372036854775808"}};
   for (const auto& [n, text] : cases) EXPECT_EQ(s(inttobytes(n)), text);
 }
 
@@ -173,10 +195,9 @@ TEST_F(Convert, ScalarHelpers) {
   EXPECT_EQ(firstscalar("äb"), 0xE4);
   EXPECT_EQ(firstscalar("\xF0\x9F\x98\x80"), 0x1F600);
   EXPECT_EQ(firstscalar("\xFF"), 0xFFFD);
-  const std::pair<int64_t, int64_t> lower[] = {{-1, 0},          {65, 97},      {97, 97},
-                                               {0xC4, 0xE4},     {0xDE, 0xFE},  {0x391, 0x3B1},
-                                               {0xD800, 0},      {0x110000, 0}, {49, 49},
-                                               {0x130, 'i'},     {0, 0}};
+  const std::pair<int64_t, int64_t> lower[] = {{-1, 0},      {65, 97},       {97, 97},    {0xC4, 0xE4},
+                                               {0xDE, 0xFE}, {0x391, 0x3B1}, {0xD800, 0}, {0x110000, 0},
+                                               {49, 49},     {0x130, 'i'},   {0, 0}};
   for (auto [k, v] : lower) EXPECT_EQ(lowerscalar(k), v) << k;
   EXPECT_EQ(utf8toscalars("aä€\xF0\x9F\x98\x80"), (std::u32string{U'a', U'ä', U'€', U'\U0001F600'}));
   EXPECT_EQ(utf8toscalars("a\xC3"), (std::u32string{U'a', U'\uFFFD'}));
@@ -220,12 +241,13 @@ TEST_F(Convert, Mid) {
     int64_t start, length;
     std::string out;
   } cases[] = {
-      {"Hallo", 2, 3, "all"}, {"Hallo", 4, 10, "lo"}, {"Hallo", 0, 2, "Ha"}, {"Hallo", 1, 5, "Hallo"},
-      {"Hallo", 1, 9, "Hallo"}, {"Hallo", -7, 1, "H"}, {"Hallo", 1, 0, ""}, {"Hallo", 3, 0, ""},
-      {"Hallo", 3, -1, ""}, {"Hallo", 5, 1, "o"}, {"Hallo", 6, 1, ""}, {"Grüße", 3, 2, "üß"},
-      {"", 1, 1, ""}, {"", 2, 1, ""},
+      {"Hallo", 2, 3, "all"},   {"Hallo", 4, 10, "lo"}, {"Hallo", 0, 2, "Ha"}, {"Hallo", 1, 5, "Hallo"},
+      {"Hallo", 1, 9, "Hallo"}, {"Hallo", -7, 1, "H"},  {"Hallo", 1, 0, ""},   {"Hallo", 3, 0, ""},
+      {"Hallo", 3, -1, ""},     {"Hallo", 5, 1, "o"},   {"Hallo", 6, 1, ""},   {"Grüße", 3, 2, "üß"},
+      {"", 1, 1, ""},           {"", 2, 1, ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(mid(c.in, c.start, c.length), c.out) << c.in << " " << c.start << " " << c.length;
+  for (const auto& c : cases)
+    EXPECT_EQ(mid(c.in, c.start, c.length), c.out) << c.in << " " << c.start << " " << c.length;
 }
 
 TEST_F(Convert, Instr) {
@@ -233,11 +255,12 @@ TEST_F(Convert, Instr) {
     std::string in, pattern;
     int64_t start, out;
   } cases[] = {
-      {"abcabc", "c", 4, 6}, {"abc", "x", 1, 0}, {"abcabc", "c", 1, 3}, {"abcabc", "abc", 2, 4},
-      {"äbcäbc", "c", 4, 6}, {"abc", "c", 3, 3}, {"abc", "c", 4, 0}, {"abc", "", 1, 0},
-      {"abc", "a", 0, 0},    {"abc", "b", -1, 0}, {"abc", "c", 0, 2}, {"", "a", 1, 0},
+      {"abcabc", "c", 4, 6}, {"abc", "x", 1, 0},  {"abcabc", "c", 1, 3}, {"abcabc", "abc", 2, 4},
+      {"äbcäbc", "c", 4, 6}, {"abc", "c", 3, 3},  {"abc", "c", 4, 0},    {"abc", "", 1, 0},
+      {"abc", "a", 0, 0},    {"abc", "b", -1, 0}, {"abc", "c", 0, 2},    {"", "a", 1, 0},
   };
-  for (const auto& c : cases) EXPECT_EQ(instr(c.in, c.pattern, c.start), c.out) << c.in << " " << c.pattern << " " << c.start;
+  for (const auto& c : cases)
+    EXPECT_EQ(instr(c.in, c.pattern, c.start), c.out) << c.in << " " << c.pattern << " " << c.start;
 }
 
 TEST_F(Convert, RepeatAndSpaces) {

@@ -21,9 +21,14 @@ namespace fs = std::filesystem;
 
 TEST(FileNameOfPath, Cases) {
   const std::pair<std::string, std::string> cases[] = {
-      {"/a/b/c.txt", "c.txt"}, {"c.txt", "c.txt"},     {"/a/", ""},
-      {"", ""},                {"/", ""},              {"/wurzel", "wurzel"},
-      {"a/b", "b"},            {"/x/mein text.txt", "mein text.txt"},
+      {"/a/b/c.txt", "c.txt"},
+      {"c.txt", "c.txt"},
+      {"/a/", ""},
+      {"", ""},
+      {"/", ""},
+      {"/wurzel", "wurzel"},
+      {"a/b", "b"},
+      {"/x/mein text.txt", "mein text.txt"},
       {"/ordner/Übung.rtf", "Übung.rtf"},
   };
   for (const auto& [path, name] : cases) EXPECT_EQ(filenameofpath(path), name) << path;
@@ -180,11 +185,13 @@ TEST_F(FileDialogs, OpenAndSaveFromAProgramThread) {
   std::atomic<int> step{0};
   bool onMain = true;
   drive(path);
-  ASSERT_TRUE(test::runOnProgramThread([&] {
-    onMain = platform::isMainThread();
-    opened = openfile("Laden", "", "rtf", true, false);
-    step = 1;
-  }, 20000));
+  ASSERT_TRUE(test::runOnProgramThread(
+      [&] {
+        onMain = platform::isMainThread();
+        opened = openfile("Laden", "", "rtf", true, false);
+        step = 1;
+      },
+      20000));
   EXPECT_FALSE(onMain);
   EXPECT_EQ(step, 1);
   EXPECT_EQ(opened, path);

@@ -70,16 +70,17 @@ TEST(OutputConcurrencyTest, AStalledReaderBlocksNoWriterAndLinesStayWholeAndInOr
       finished.fetch_add(1);
     });
   // Nobody reads: every writer still gets through.
-  for (int i = 0; i < 2000 && finished.load() < kThreads; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 2000 && finished.load() < kThreads; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(finished.load(), kThreads);
 
   // Now the reader comes back and takes everything.
   std::string received;
   std::atomic<bool> reading{true};
   std::thread reader([&] {
-    test::readUntil(out.pipeEnds[0], received, [&](const std::string& t) {
-      return !reading.load() && t.find("\nlast one\n") != std::string::npos;
-    }, 30000);
+    test::readUntil(
+        out.pipeEnds[0], received,
+        [&](const std::string& t) { return !reading.load() && t.find("\nlast one\n") != std::string::npos; }, 30000);
   });
   for (std::thread& w : writers) w.join();
   EXPECT_TRUE(t_FlushOutput(10000));

@@ -85,7 +85,8 @@ TEST(Sound, MissingFilesFallBackToTheBeep) {
   for (int i = 0; i < 12; ++i) playclick();
   playsysbeep();
   // The lookup is not tried again once it failed, even when the file appears later.
-  fs::copy_file(fs::path(KOLVANE_TEST_BUNDLE) / "Contents/Resources/click.aif", bundle / "Contents/Resources/click.aif");
+  fs::copy_file(fs::path(KOLVANE_TEST_BUNDLE) / "Contents/Resources/click.aif",
+                bundle / "Contents/Resources/click.aif");
   playclick();
   EXPECT_TRUE(out.lines().empty());
   platform::setBundlePath(KOLVANE_TEST_BUNDLE);

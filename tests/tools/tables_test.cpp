@@ -49,9 +49,8 @@ TEST(Tables, LowercaseTableMapsExactlyTheListedUpperCaseLetters) {
 TEST(Tables, HexDigitsAndDigitValues) {
   initzebtools();
   EXPECT_EQ(std::string(hexdigits, hexdigits + 16), "0123456789ABCDEF");
-  const std::pair<int, int64_t> cases[] = {{48, 0}, {57, 9}, {65, 10}, {97, 10}, {70, 15}, {102, 15},
-                                           {71, -1}, {103, -1}, {32, -1}, {47, -1}, {58, -1}, {0, -1},
-                                           {255, -1}, {196, -1}};
+  const std::pair<int, int64_t> cases[] = {{48, 0},   {57, 9},  {65, 10}, {97, 10}, {70, 15}, {102, 15}, {71, -1},
+                                           {103, -1}, {32, -1}, {47, -1}, {58, -1}, {0, -1},  {255, -1}, {196, -1}};
   for (auto [code, value] : cases) EXPECT_EQ(digitvalues[code], value) << "code " << code;
   int defined = 0;
   for (int i = 0; i < 256; ++i) defined += digitvalues[i] >= 0;

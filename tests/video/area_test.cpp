@@ -22,7 +22,9 @@ struct Cell {
   std::vector<uint8_t> pixels;
   bool operator==(const Cell&) const = default;
 };
-Cell cell(uint8_t window, int64_t k, int64_t l) { return {code(window, k, l), colour(window, k, l), cellPixels(window, k, l)}; }
+Cell cell(uint8_t window, int64_t k, int64_t l) {
+  return {code(window, k, l), colour(window, k, l), cellPixels(window, k, l)};
+}
 
 std::vector<std::vector<Cell>> grid(uint8_t window) {
   const t_Window w = record(window);
@@ -62,7 +64,7 @@ TEST(VideoArea, ColorBorderTakesThePaletteColourModSixteen) {
   t_ColorBorder(8, 1);
   t_ColorBorder(3, 1);
   EXPECT_EQ(videotest::lines(out), (std::vector<std::string>{"t_ColorBorder: Window is not a graphic window.",
-                                                   "t_ColorBorder: Window #3 not initialized."}));
+                                                             "t_ColorBorder: Window #3 not initialized."}));
 }
 
 TEST(VideoArea, FullAreaResetsTheAreaButNotTheCursor) {
@@ -87,7 +89,7 @@ TEST(VideoArea, FullAreaResetsTheAreaButNotTheCursor) {
   t_FullArea(11);
   t_FullArea(4);
   EXPECT_EQ(videotest::lines(out), (std::vector<std::string>{"t_FullArea: Window is not a graphic window.",
-                                                   "t_FullArea: Window #4 not initialized."}));
+                                                             "t_FullArea: Window #4 not initialized."}));
 }
 
 TEST(VideoArea, ScrollUpFullWidthMovesAllThreePlanes) {
@@ -161,7 +163,9 @@ TEST(VideoArea, NarrowAreaScrollsCellByCellAndLeavesTheRest) {
   for (int64_t l = 1; l <= 6; ++l)
     for (int64_t k = 1; k <= 20; ++k) {
       const bool inside = k >= 5 && k <= 12;
-      const Cell& want = !inside ? before[std::size_t(l)][std::size_t(k)] : l < 6 ? before[std::size_t(l + 1)][std::size_t(k)] : b;
+      const Cell& want = !inside ? before[std::size_t(l)][std::size_t(k)]
+                         : l < 6 ? before[std::size_t(l + 1)][std::size_t(k)]
+                                 : b;
       ASSERT_EQ(after[std::size_t(l)][std::size_t(k)], want) << k << "," << l;
     }
   t_ScrollDown(0);
@@ -169,7 +173,9 @@ TEST(VideoArea, NarrowAreaScrollsCellByCellAndLeavesTheRest) {
   for (int64_t l = 1; l <= 6; ++l)
     for (int64_t k = 1; k <= 20; ++k) {
       const bool inside = k >= 5 && k <= 12;
-      const Cell& want = !inside ? before[std::size_t(l)][std::size_t(k)] : l == 1 ? b : after[std::size_t(l - 1)][std::size_t(k)];
+      const Cell& want = !inside  ? before[std::size_t(l)][std::size_t(k)]
+                         : l == 1 ? b
+                                  : after[std::size_t(l - 1)][std::size_t(k)];
       ASSERT_EQ(down[std::size_t(l)][std::size_t(k)], want) << k << "," << l;
     }
 }
@@ -212,11 +218,12 @@ TEST(VideoArea, ScrollLockAndLines) {
   t_ScrollDown(9);
   t_InvertRect(10, 1, 1, 1, 1);
   EXPECT_EQ(t_GetScreen(12, ""), "");
-  EXPECT_EQ(videotest::lines(out), (std::vector<std::string>{
-                             "t_ScrollUp: Window #1 not initialized.", "t_ScrollDown: Window #1 not initialized.",
-                             "t_InvertRect: Window #1 not initialized.", "t_GetScreen: Window #1 not initialized.",
-                             "t_ScrollUp: Window is not a graphic window.", "t_ScrollDown: Window is not a graphic window.",
-                             "t_InvertRect: Window is not a graphic window.", "t_GetScreen: Window is not a graphic window."}));
+  EXPECT_EQ(videotest::lines(out),
+            (std::vector<std::string>{
+                "t_ScrollUp: Window #1 not initialized.", "t_ScrollDown: Window #1 not initialized.",
+                "t_InvertRect: Window #1 not initialized.", "t_GetScreen: Window #1 not initialized.",
+                "t_ScrollUp: Window is not a graphic window.", "t_ScrollDown: Window is not a graphic window.",
+                "t_InvertRect: Window is not a graphic window.", "t_GetScreen: Window is not a graphic window."}));
 }
 
 TEST(VideoArea, InvertRectTwiceRestores) {
@@ -269,12 +276,13 @@ TEST(VideoArea, GetScreenWithAndWithoutALineEnd) {
   EXPECT_EQ(withEnds.size(), 25u * 81u + 1u);  // the one two-byte character
   EXPECT_EQ(withEnds.substr(0, 81), "HELLO" + std::string(75, ' ') + "|");
   // Without carriage returns there is one piece: only blanks at its very end would go.
-  EXPECT_EQ(t_GetScreen(0, "\n"), withEnds.substr(0, 0) + [&] {
-    std::string s = withEnds;
-    for (char& c : s)
-      if (c == '|') c = '\n';
-    return s;
-  }());
+  EXPECT_EQ(
+      t_GetScreen(0, "\n"), withEnds.substr(0, 0) + [&] {
+        std::string s = withEnds;
+        for (char& c : s)
+          if (c == '|') c = '\n';
+        return s;
+      }());
   const std::string all = t_GetScreen(0, "");
   EXPECT_EQ(all.size(), 2001u);
   EXPECT_EQ(all.substr(160, 5), "  \xC3\xA4 ");

@@ -65,8 +65,7 @@ TEST(VideoBounds, ScrollAtTheTopOfMemoryMovesWhatLiesInsideThePicture) {
   const int64_t row = 320 * 3;
   {
     t_RuntimeGuard guard;
-    for (int64_t r = 0; r < 192; ++r)
-      std::fill_n(t_Memory.begin() + w.MemoryStart + r * row, row, uint8_t(r));
+    for (int64_t r = 0; r < 192; ++r) std::fill_n(t_Memory.begin() + w.MemoryStart + r * row, row, uint8_t(r));
   }
   t_WindowFont(0, madeFont(32, 64));
   test::OutputCapture quiet;

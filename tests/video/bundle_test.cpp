@@ -68,7 +68,8 @@ TEST(VideoBundle, CorruptFontLeavesTheWindowUninitialised) {
   // The header stays; the compressed codes become ones that no dictionary holds.
   for (std::size_t i = std::size_t(uint8_t(bytes[0])); i < bytes.size(); ++i) bytes[i] = char(0xFF);
   OtherBundle bundle("Kolvane.app");
-  std::ofstream(bundle.resource("Broken 16x32.font"), std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+  std::ofstream(bundle.resource("Broken 16x32.font"), std::ios::binary)
+      .write(bytes.data(), std::streamsize(bytes.size()));
   t_EnsureMemory();
   test::OutputCapture out;
   t_InitWindow(0, 24, 80, 25, 16, "Broken 16x32.font");

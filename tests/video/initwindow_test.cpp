@@ -137,7 +137,11 @@ TEST(VideoInitWindow, SizesOutsideTheRangeAreReplacedWithALine) {
       {20, 64, {P(1) + " cannot display 20 horizontal pixel."}, 1280, 64},
       {8193, 64, {P(1) + " cannot display 8193 horizontal pixel."}, 1280, 64},
       {64, 31, {P(1) + " cannot display 31 vertical pixel."}, 64, 800},
-      {-5, 9000, {P(1) + " cannot display -5 horizontal pixel.", P(1) + " cannot display 9000 vertical pixel."}, 1280, 800},
+      {-5,
+       9000,
+       {P(1) + " cannot display -5 horizontal pixel.", P(1) + " cannot display 9000 vertical pixel."},
+       1280,
+       800},
       {32, 8192, {}, 32, 8192},
   };
   for (const Case& c : cases) {
@@ -163,7 +167,7 @@ TEST(VideoInitWindow, NarrowWidthsAreCorrectedForFourAndOneBit) {
     test::OutputCapture out;
     initWindow(2, c.depth, c.width, 40, false);
     const std::string line = P(2) + (c.depth == 4 ? " width with 4 bit depth must be a multiple of 4."
-                                                   : " width with 1 bit depth must be a multiple of 8.");
+                                                  : " width with 1 bit depth must be a multiple of 8.");
     EXPECT_EQ(out.contains(line), c.line) << c.depth << " " << c.width;
     const t_Window w = record(2);
     EXPECT_EQ(w.Width, c.want);
@@ -183,8 +187,9 @@ TEST(VideoInitWindow, UnsupportedDepthsLeaveTheWindowUninitialised) {
     }
     test::OutputCapture out;
     initWindow(4, depth, 64, 64);
-    EXPECT_EQ(videotest::lines(out), (std::vector<std::string>{P(4) + " Start.", P(4) + " unsupported " + std::to_string(depth) +
-                                                                          " bit depth."}));
+    EXPECT_EQ(
+        videotest::lines(out),
+        (std::vector<std::string>{P(4) + " Start.", P(4) + " unsupported " + std::to_string(depth) + " bit depth."}));
     EXPECT_FALSE(record(4).Initialized);
     t_RuntimeGuard guard;
     EXPECT_EQ(t_HighMemory, high);
@@ -195,7 +200,7 @@ TEST(VideoInitWindow, LargestOneBitWindowFitsAndSixteenMegabytesDoNot) {
   initWindow(0, 1, 8192, 8192, false);
   t_Window w = record(0);
   EXPECT_TRUE(w.Initialized);
-  EXPECT_EQ(w.MemoryStart, 0x800000);  // 8 MiB below the top
+  EXPECT_EQ(w.MemoryStart, 0x800000);   // 8 MiB below the top
   initWindow(0, 1, 8192, 8192, false);  // again: the old block is given back first
   EXPECT_EQ(record(0).MemoryStart, 0x800000);
 
@@ -266,12 +271,12 @@ TEST(VideoInitWindow, ReinitialisingWindowZeroMovesTheLaterWindowsUp) {
     std::snprintf(buffer, sizeof buffer, "%08X", unsigned(v & 0xFFFFFFFF));
     return std::string(buffer);
   };
-  std::vector<std::string> want = {
-      P(0) + " Start.",
-      P(0) + " high memory = $" + hx(old0.MemoryEnd) + ", graphic block size to delete = $" +
-          hx(old0.MemoryEnd - old0.MemoryStart + 1) + ".",
-      P(0) + " high memory = $" + hx(old0.MemoryEnd) + ", text block size to delete = $" +
-          hx(old0.TextMemoryEnd - old0.TextMemoryStart + 1) + "."};
+  std::vector<std::string> want = {P(0) + " Start.",
+                                   P(0) + " high memory = $" + hx(old0.MemoryEnd) +
+                                       ", graphic block size to delete = $" +
+                                       hx(old0.MemoryEnd - old0.MemoryStart + 1) + ".",
+                                   P(0) + " high memory = $" + hx(old0.MemoryEnd) + ", text block size to delete = $" +
+                                       hx(old0.TextMemoryEnd - old0.TextMemoryStart + 1) + "."};
   const struct {
     int k;
     const char* kind;
@@ -327,7 +332,8 @@ TEST(VideoInitWindow, ClearingAtEveryDepth) {
     const t_Window w = record(6);
     const int64_t bytes = 64 * 32 * c.depth / 8;
     const auto m = memoryRange(w.MemoryStart, w.MemoryEnd);
-    for (int64_t i = 0; i < bytes; ++i) ASSERT_EQ(m[std::size_t(i)], c.pixel[std::size_t(i) % c.pixel.size()]) << c.depth;
+    for (int64_t i = 0; i < bytes; ++i)
+      ASSERT_EQ(m[std::size_t(i)], c.pixel[std::size_t(i) % c.pixel.size()]) << c.depth;
     for (std::size_t i = std::size_t(bytes); i < m.size(); ++i) ASSERT_EQ(m[i], 0x77) << "block top, depth " << c.depth;
     EXPECT_EQ(code(6, 4, 1), 32);
     EXPECT_EQ(colour(6, 4, 1), 192);

@@ -70,9 +70,9 @@ TEST(VideoLowRes, PlotsOutsideTheBlockScreenAreDropped) {
   t_LoResMode(0, 1);
   t_Color(0, 15);
   const Snapshot before = snapshot(0);
-  t_Plot(0, 40, 0);   // blocks 80 and 81
-  t_Plot(0, -1, 0);   // blocks -2 and -1
-  t_Plot(0, 0, 50);   // row 50 of 0..49
+  t_Plot(0, 40, 0);  // blocks 80 and 81
+  t_Plot(0, -1, 0);  // blocks -2 and -1
+  t_Plot(0, 0, 50);  // row 50 of 0..49
   t_Plot(0, 0, -1);
   EXPECT_EQ(snapshot(0), before);
   EXPECT_EQ(t_Scrn(0, 40, 0), -1);
@@ -132,11 +132,12 @@ TEST(VideoLowRes, IllegalModesAndLines) {
   EXPECT_EQ(t_Scrn(8, 0, 0), -1);
   t_PlotHalfSize(9, 0, 0, true);
   t_Color(2, 1);
-  EXPECT_EQ(videotest::lines(out), (std::vector<std::string>{
-                             "t_Plot: Window #1 not initialized.", "t_Scrn: Window #1 not initialized.",
-                             "t_PlotHalfSize: Window #1 not initialized.", "t_Color: Window is not a graphic window.",
-                             "t_Plot: Window is not a graphic window.", "t_Scrn: Window is not a graphic window.",
-                             "t_PlotHalfSize: Window is not a graphic window.", "t_Color: Window #2 not initialized."}));
+  EXPECT_EQ(videotest::lines(out),
+            (std::vector<std::string>{
+                "t_Plot: Window #1 not initialized.", "t_Scrn: Window #1 not initialized.",
+                "t_PlotHalfSize: Window #1 not initialized.", "t_Color: Window is not a graphic window.",
+                "t_Plot: Window is not a graphic window.", "t_Scrn: Window is not a graphic window.",
+                "t_PlotHalfSize: Window is not a graphic window.", "t_Color: Window #2 not initialized."}));
 }
 
 TEST(VideoLowRes, QuarterBlocksSetAndClear) {
@@ -150,10 +151,11 @@ TEST(VideoLowRes, QuarterBlocksSetAndClear) {
   EXPECT_EQ(code(0, 1, 1), 11);
   t_PlotHalfSize(0, 1, 0, false);
   EXPECT_EQ(code(0, 1, 1), 32);
-  EXPECT_EQ(videotest::lines(out), (std::vector<std::string>{"t_PlotHalfSize: PixelByte = 20, x = 0, y = 0, Plot position 0",
-                                                   "t_PlotHalfSize: PixelByte = 07, x = 1, y = 0, Plot position 1",
-                                                   "t_PlotHalfSize: PixelByte = 03, x = 0, y = 0, Plot position 0",
-                                                   "t_PlotHalfSize: PixelByte = 0B, x = 1, y = 0, Plot position 1"}));
+  EXPECT_EQ(videotest::lines(out),
+            (std::vector<std::string>{"t_PlotHalfSize: PixelByte = 20, x = 0, y = 0, Plot position 0",
+                                      "t_PlotHalfSize: PixelByte = 07, x = 1, y = 0, Plot position 1",
+                                      "t_PlotHalfSize: PixelByte = 03, x = 0, y = 0, Plot position 0",
+                                      "t_PlotHalfSize: PixelByte = 0B, x = 1, y = 0, Plot position 1"}));
   // The whole cell takes the current colour byte.
   t_Color(0, 14);
   t_PlotHalfSize(0, 3, 3, true);  // cell (2, 2), bottom-right
@@ -163,7 +165,7 @@ TEST(VideoLowRes, QuarterBlocksSetAndClear) {
 
 TEST(VideoLowRes, QuarterBlocksOnOtherCodes) {
   initScreen();
-  setCell(0, 1, 1, 5, 0xC0);  // the left half
+  setCell(0, 1, 1, 5, 0xC0);       // the left half
   t_PlotHalfSize(0, 0, 1, false);  // quarter 2, bottom-left
   EXPECT_EQ(code(0, 1, 1), 7);
   setCell(0, 1, 1, 5, 0xC0);

@@ -108,16 +108,16 @@ TEST(VideoMemory, MenuCleanUpLinesOnAGermanMenuBar) {
   const std::vector<std::string> editBefore = menuTitles("Bearbeiten");
   test::OutputCapture out;
   t_InitMemory();
-  const std::vector<std::string> want = {
-      "t_InitMemory: Start.",
-      // Five Edit titles looked for in "Edit".
-      "t_MenuItemIndex: Menu not found.", "t_MenuItemIndex: Menu not found.", "t_MenuItemIndex: Menu not found.",
-      "t_MenuItemIndex: Menu not found.", "t_MenuItemIndex: Menu not found.",
-      // The trailing separator of "Edit".
-      "t_MenuItemTitle: Menu not found.", "t_MenuItemDelete: Menu not found.",
-      // Three Window titles looked for in "Window".
-      "t_MenuItemIndex: Menu not found.", "t_MenuItemIndex: Menu not found.", "t_MenuItemIndex: Menu not found.",
-      "t_InitMemory: End."};
+  const std::vector<std::string> want = {"t_InitMemory: Start.",
+                                         // Five Edit titles looked for in "Edit".
+                                         "t_MenuItemIndex: Menu not found.", "t_MenuItemIndex: Menu not found.",
+                                         "t_MenuItemIndex: Menu not found.", "t_MenuItemIndex: Menu not found.",
+                                         "t_MenuItemIndex: Menu not found.",
+                                         // The trailing separator of "Edit".
+                                         "t_MenuItemTitle: Menu not found.", "t_MenuItemDelete: Menu not found.",
+                                         // Three Window titles looked for in "Window".
+                                         "t_MenuItemIndex: Menu not found.", "t_MenuItemIndex: Menu not found.",
+                                         "t_MenuItemIndex: Menu not found.", "t_InitMemory: End."};
   EXPECT_EQ(videotest::lines(out), want);
   // The German Edit menu kept its own items (none of the five titles is ours, its last item is no separator).
   EXPECT_EQ(menuTitles("Bearbeiten"), editBefore);
@@ -164,12 +164,11 @@ TEST(VideoMemory, PaletteColours) {
   EXPECT_EQ(t_PaletteColor(0), (t_RGBColor{255, 0, 0, 0}));
   EXPECT_EQ(t_PaletteColor(16), (t_RGBColor{255, 0, 0, 0}));
   EXPECT_EQ(t_PaletteColor(-1), (t_RGBColor{255, 0, 0, 0}));
-  const uint8_t want[16][3] = {{0, 0, 0},     {255, 0, 0},   {0, 0, 128},     {255, 0, 255},
-                               {0, 128, 0},   {84, 84, 84},  {0, 0, 255},     {0, 128, 255},
-                               {128, 64, 0},  {255, 128, 0}, {168, 168, 168}, {255, 128, 128},
-                               {0, 255, 0},   {255, 255, 0}, {0, 255, 255},   {255, 255, 255}};
-  for (int i = 0; i < 16; ++i)
-    EXPECT_EQ(t_PaletteColor(i), (t_RGBColor{255, want[i][0], want[i][1], want[i][2]})) << i;
+  const uint8_t want[16][3] = {{0, 0, 0},    {255, 0, 0},   {0, 0, 128},     {255, 0, 255},
+                               {0, 128, 0},  {84, 84, 84},  {0, 0, 255},     {0, 128, 255},
+                               {128, 64, 0}, {255, 128, 0}, {168, 168, 168}, {255, 128, 128},
+                               {0, 255, 0},  {255, 255, 0}, {0, 255, 255},   {255, 255, 255}};
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(t_PaletteColor(i), (t_RGBColor{255, want[i][0], want[i][1], want[i][2]})) << i;
 }
 
 TEST(VideoMemory, MoveMemoryCopiesOverlappingRangesBothWays) {
@@ -225,7 +224,7 @@ TEST(VideoMemory, CommonChecksWriteTheirLines) {
   EXPECT_FALSE(t_CheckGraphicWindow("t_Plot", 3));
   EXPECT_FALSE(t_CheckTextWindow("t_Scrn", 255));
   EXPECT_EQ(videotest::lines(out), (std::vector<std::string>{"t_Plot: Window #3 not initialized.",
-                                                   "t_Scrn: Window is not a graphic window."}));
+                                                             "t_Scrn: Window is not a graphic window."}));
   videotest::initWindow(1, 8, 64, 64, false);
   out.clear();
   EXPECT_TRUE(t_CheckGraphicWindow("t_Color", 1));

@@ -22,8 +22,7 @@ TEST(RefreshStartConcurrencyTest, WindowsInitialisedAtOnceStartOneRefreshProcess
     platform::startThread(
         [w, &ready, &done] {
           ready.fetch_add(1);
-          while (ready.load() < 8) {
-          }
+          while (ready.load() < 8) {}
           t_InitWindow(w, 8, true, 64, 48, 0, 0, t_Font{}, true);
           done.fetch_add(1);
         },

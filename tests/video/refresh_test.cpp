@@ -71,9 +71,8 @@ TEST(VideoRefresh, WindowWithoutAViewIsReportedAndSkipped) {
   NativeView* saved = t_AppDelegate().t_View03;
   t_AppDelegate().t_View03 = nullptr;
   edit(3, [](t_Window& w) { w.UpdateStarted = 0; });
-  const bool reported = test::pumpUntil([&] {
-    return out.contains("t_WindowAutoUpdateProcess: Window #3 view is nil, resource undefined.");
-  });
+  const bool reported = test::pumpUntil(
+      [&] { return out.contains("t_WindowAutoUpdateProcess: Window #3 view is nil, resource undefined."); });
   const int64_t before = started(4);
   const bool goesOn = test::pumpUntil([&] { return started(4) != before; });
   t_AppDelegate().t_View03 = saved;

@@ -68,8 +68,8 @@ void randomChange(uint8_t window, std::mt19937& random) {
       break;
     }
     case 3:
-      t_PrintSymbol(window, uint8_t(32 + random() % 95), uint8_t(random()), 1 + int64_t(random() % uint64_t(w.TextWidth)),
-                    1 + int64_t(random() % uint64_t(w.TextHeight)));
+      t_PrintSymbol(window, uint8_t(32 + random() % 95), uint8_t(random()),
+                    1 + int64_t(random() % uint64_t(w.TextWidth)), 1 + int64_t(random() % uint64_t(w.TextHeight)));
       break;
     case 4:
       t_Color(window, int64_t(random() % 16));
@@ -77,7 +77,8 @@ void randomChange(uint8_t window, std::mt19937& random) {
       break;
     case 5: t_ScrollUp(window); break;
     default:
-      t_InvertRect(window, 1, 1, 1 + int64_t(random() % uint64_t(w.TextWidth)), 1 + int64_t(random() % uint64_t(w.TextHeight)));
+      t_InvertRect(window, 1, 1, 1 + int64_t(random() % uint64_t(w.TextWidth)),
+                   1 + int64_t(random() % uint64_t(w.TextHeight)));
       break;
   }
 }
@@ -87,7 +88,9 @@ std::vector<uint32_t> shownPixels(uint8_t window) {
   QWidget* view = t_NativeView(window);
   QWidget* top = view->window();
   const QPoint at = view->mapTo(top, QPoint(0, 0));
-  QImage image = top->windowHandle()->screen()->grabWindow(top->winId(), at.x(), at.y(), view->width(), view->height())
+  QImage image = top->windowHandle()
+                     ->screen()
+                     ->grabWindow(top->winId(), at.x(), at.y(), view->width(), view->height())
                      .toImage()
                      .convertToFormat(QImage::Format_RGB32);
   std::vector<uint32_t> out;
@@ -120,9 +123,7 @@ void shownWindow(uint8_t window, int64_t depth, int64_t width, int64_t height, b
 }
 
 // Waits until the refresh process has had its turn a few times and the main thread is idle.
-void settle() {
-  test::pump(150);
-}
+void settle() { test::pump(150); }
 }  // namespace
 
 // Each call gives exactly the full picture, whether it converts a few rows, none, or all of them
@@ -186,7 +187,7 @@ TEST(VideoShown, UnchangedMemoryCostsNoRepaint) {
   const int64_t started = record(0).UpdateStarted;
   test::pump(400);
   EXPECT_EQ(counter.paints, 0);
-  EXPECT_EQ(record(0).UpdateFinished, finished);  // no picture taken
+  EXPECT_EQ(record(0).UpdateFinished, finished);         // no picture taken
   EXPECT_GE(record(0).UpdateStarted, started + 33 * 8);  // the refresh process went on meanwhile
 
   const t_Window w = record(0);

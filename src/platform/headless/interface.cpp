@@ -70,14 +70,14 @@ void buildInterface() {
 
   // The pasteboard text fills its window with 10 points of margin on every side.
   NativeWindow* pasteboard = makeWindow(8, "Zwischenablage", 120, 120, kPasteboardWidth, kPasteboardHeight);
-  NativeTextView* pasteText = makeTextView(
-      pasteboard, {10, 10, pasteboard->frame.width - 20, pasteboard->frame.height - 20 - kMenuBarHeight});
+  NativeTextView* pasteText =
+      makeTextView(pasteboard, {10, 10, pasteboard->frame.width - 20, pasteboard->frame.height - 20 - kMenuBarHeight});
   outlets.PasteboardWindow = pasteboard;
   outlets.PasteboardScrollView = pasteText;
   outlets.PasteboardTextView = pasteText;
 
-  makeTextWindow(9, "Virtueller Drucker", 160, 100, outlets.VirtualPrinterScrollView,
-                 outlets.VirtualPrinterTextView, outlets.VirtualPrinterRuler);
+  makeTextWindow(9, "Virtueller Drucker", 160, 100, outlets.VirtualPrinterScrollView, outlets.VirtualPrinterTextView,
+                 outlets.VirtualPrinterRuler);
   outlets.VirtualPrinterWindow = g_windows[9];
   makeTextWindow(10, "Systemkonsole", 200, 140, outlets.SystemConsoleScrollView, outlets.SystemConsoleTextView,
                  outlets.SystemConsoleRuler);

@@ -36,7 +36,8 @@ void draw(NativeView* view) {
   view->needsDisplay = false;
   if (!view->window->visible) return;
   bool superclassDraws = false;
-  t_ImageRef picture = viewWantsUpdateLayer(view->n) ? viewUpdateLayer(view->n) : viewDrawRect(view->n, superclassDraws);
+  t_ImageRef picture =
+      viewWantsUpdateLayer(view->n) ? viewUpdateLayer(view->n) : viewDrawRect(view->n, superclassDraws);
   view->picture = superclassDraws ? nullptr : picture;
   ++view->drawCount;
 }
@@ -56,8 +57,8 @@ Rect windowFrame(NativeWindow* window) { return window ? window->frame : Rect{};
 std::optional<Rect> screenFrame(NativeWindow* window) {
   if (!window) return std::nullopt;
   const Rect& f = window->frame;
-  const bool onScreen = f.width > 0 && f.height > 0 && f.x < kScreen.x + kScreen.width &&
-                        f.x + f.width > kScreen.x && f.y < kScreen.y + kScreen.height && f.y + f.height > kScreen.y;
+  const bool onScreen = f.width > 0 && f.height > 0 && f.x < kScreen.x + kScreen.width && f.x + f.width > kScreen.x &&
+                        f.y < kScreen.y + kScreen.height && f.y + f.height > kScreen.y;
   if (!onScreen) return std::nullopt;
   return kScreen;
 }
@@ -65,8 +66,8 @@ std::optional<Rect> screenFrame(NativeWindow* window) {
 void setWindowFrame(NativeWindow* window, Rect frame) {
   if (!window) return;
   const Rect old = window->frame;
-  window->frame = Rect{whole(frame.x), whole(frame.y), std::max(0.0, whole(frame.width)),
-                       std::max(0.0, whole(frame.height))};
+  window->frame =
+      Rect{whole(frame.x), whole(frame.y), std::max(0.0, whole(frame.width)), std::max(0.0, whole(frame.height))};
   if (window->frame.width != old.width || window->frame.height != old.height) windowDidResize(window);
   if (window->view && window->visible) window->view->needsDisplay = true;
 }

@@ -29,8 +29,7 @@ bool isSet(const char* name) {
 // say what is missing instead, and the start ends with status 1.
 bool displayAvailable() {
   if (isSet("QT_QPA_PLATFORM") || isSet("DISPLAY") || isSet("WAYLAND_DISPLAY")) return true;
-  const char* line =
-      "kolvane: Keine grafische Anzeige gefunden: weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt.\n";
+  const char* line = "kolvane: Keine grafische Anzeige gefunden: weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt.\n";
   [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line, std::strlen(line));
   return false;
 }

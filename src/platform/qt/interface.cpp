@@ -46,8 +46,8 @@ NativeTextView* makeTextView(NativeWindow* window, bool readOnly) {
 
 // Printer and console: 20 points of margin left, right and below, 35 free under the menu bar,
 // where the ruler sits.
-void makeTextWindow(int number, const char* title, int x, int y, NativeScrollView*& scroll,
-                    NativeTextView*& text, NativeTextField*& ruler) {
+void makeTextWindow(int number, const char* title, int x, int y, NativeScrollView*& scroll, NativeTextView*& text,
+                    NativeTextField*& ruler) {
   NativeWindow* window = makeWindow(number, title, x, y, kTextWidth, kTextHeight);
   int w = window->width(), h = window->height(), t = menuBarHeight();
   text = makeTextView(window, true);
@@ -97,26 +97,24 @@ void buildInterface() {
                            &outlets.t_View04, &outlets.t_View05, &outlets.t_View06, &outlets.t_View07};
   for (int n = 0; n < 8; ++n) {
     QByteArray title = "Grafikfenster " + QByteArray::number(n);
-    NativeWindow* window =
-        makeWindow(n, title.constData(), 40 + 30 * n, 40 + 30 * n, kGraphicWidth, kGraphicHeight);
+    NativeWindow* window = makeWindow(n, title.constData(), 40 + 30 * n, 40 + 30 * n, kGraphicWidth, kGraphicHeight);
     window->view = new NativeView(n, window);
     placeInContent(window->view, {0, 0, double(kGraphicWidth), double(kGraphicHeight)});
     *views[n] = window->view;
   }
 
   // The pasteboard text fills its window with 10 points of margin on every side.
-  NativeWindow* pasteboard =
-      makeWindow(8, "Zwischenablage", 120, 120, kPasteboardWidth, kPasteboardHeight);
+  NativeWindow* pasteboard = makeWindow(8, "Zwischenablage", 120, 120, kPasteboardWidth, kPasteboardHeight);
   // It shows the clipboard; what is typed there would change nothing.
   NativeTextView* pasteText = makeTextView(pasteboard, true);
-  placeInContent(pasteText, {10, 10, double(pasteboard->width() - 20),
-                             double(pasteboard->height() - 20 - menuBarHeight())});
+  placeInContent(pasteText,
+                 {10, 10, double(pasteboard->width() - 20), double(pasteboard->height() - 20 - menuBarHeight())});
   outlets.PasteboardWindow = pasteboard;
   outlets.PasteboardScrollView = pasteText;
   outlets.PasteboardTextView = pasteText;
 
-  makeTextWindow(9, "Virtueller Drucker", 160, 100, outlets.VirtualPrinterScrollView,
-                 outlets.VirtualPrinterTextView, outlets.VirtualPrinterRuler);
+  makeTextWindow(9, "Virtueller Drucker", 160, 100, outlets.VirtualPrinterScrollView, outlets.VirtualPrinterTextView,
+                 outlets.VirtualPrinterRuler);
   outlets.VirtualPrinterWindow = g_windows[9];
   makeTextWindow(10, "Systemkonsole", 200, 140, outlets.SystemConsoleScrollView, outlets.SystemConsoleTextView,
                  outlets.SystemConsoleRuler);

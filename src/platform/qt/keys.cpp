@@ -17,73 +17,162 @@ using Pair = KeyPair;
 
 // X11 key codes of a PC keyboard (the same positions whatever the layout).
 constexpr Pair kX11Codes[] = {
-    {9, 53},    {10, 18},   {11, 19},   {12, 20},   {13, 21},   {14, 23},   {15, 22},   {16, 26},
-    {17, 28},   {18, 25},   {19, 29},   {20, 27},   {21, 24},   {22, 51},   {23, 48},   {24, 12},
-    {25, 13},   {26, 14},   {27, 15},   {28, 17},   {29, 16},   {30, 32},   {31, 34},   {32, 31},
-    {33, 35},   {34, 33},   {35, 30},   {36, 36},   {37, 59},   {38, 0},    {39, 1},    {40, 2},
-    {41, 3},    {42, 5},    {43, 4},    {44, 38},   {45, 40},   {46, 37},   {47, 41},   {48, 39},
-    {49, 10},   {50, 56},   {51, 42},   {52, 6},    {53, 7},    {54, 8},    {55, 9},    {56, 11},
-    {57, 45},   {58, 46},   {59, 43},   {60, 47},   {61, 44},   {62, 60},   {63, 67},   {64, 58},
-    {65, 49},   {66, 57},   {67, 122},  {68, 120},  {69, 99},   {70, 118},  {71, 96},   {72, 97},
-    {73, 98},   {74, 100},  {75, 101},  {76, 109},  {79, 89},   {80, 91},   {81, 92},
-    {82, 78},   {83, 86},   {84, 87},   {85, 88},   {86, 69},   {87, 83},   {88, 84},   {89, 85},
-    {90, 82},   {91, 65},   {94, 50},   {95, 103},  {96, 111},  {104, 76},  {105, 62},  {106, 75},
-    {107, 105}, {108, 61},  {110, 115}, {111, 126}, {112, 116}, {113, 123}, {114, 124}, {115, 119},
-    {116, 125}, {117, 121}, {118, 114}, {119, 117}, {125, 81},  {129, 65},  {133, 55},  {134, 54},
-    {146, 114}, {191, 105}, {192, 107}, {193, 113}, {194, 106}, {195, 64},  {196, 79},  {197, 80},
-    {198, 90},
+    {9, 53},    {10, 18},   {11, 19},   {12, 20},   {13, 21},   {14, 23},   {15, 22},   {16, 26},   {17, 28},
+    {18, 25},   {19, 29},   {20, 27},   {21, 24},   {22, 51},   {23, 48},   {24, 12},   {25, 13},   {26, 14},
+    {27, 15},   {28, 17},   {29, 16},   {30, 32},   {31, 34},   {32, 31},   {33, 35},   {34, 33},   {35, 30},
+    {36, 36},   {37, 59},   {38, 0},    {39, 1},    {40, 2},    {41, 3},    {42, 5},    {43, 4},    {44, 38},
+    {45, 40},   {46, 37},   {47, 41},   {48, 39},   {49, 10},   {50, 56},   {51, 42},   {52, 6},    {53, 7},
+    {54, 8},    {55, 9},    {56, 11},   {57, 45},   {58, 46},   {59, 43},   {60, 47},   {61, 44},   {62, 60},
+    {63, 67},   {64, 58},   {65, 49},   {66, 57},   {67, 122},  {68, 120},  {69, 99},   {70, 118},  {71, 96},
+    {72, 97},   {73, 98},   {74, 100},  {75, 101},  {76, 109},  {79, 89},   {80, 91},   {81, 92},   {82, 78},
+    {83, 86},   {84, 87},   {85, 88},   {86, 69},   {87, 83},   {88, 84},   {89, 85},   {90, 82},   {91, 65},
+    {94, 50},   {95, 103},  {96, 111},  {104, 76},  {105, 62},  {106, 75},  {107, 105}, {108, 61},  {110, 115},
+    {111, 126}, {112, 116}, {113, 123}, {114, 124}, {115, 119}, {116, 125}, {117, 121}, {118, 114}, {119, 117},
+    {125, 81},  {129, 65},  {133, 55},  {134, 54},  {146, 114}, {191, 105}, {192, 107}, {193, 113}, {194, 106},
+    {195, 64},  {196, 79},  {197, 80},  {198, 90},
 };
 
 // Qt keys off the keypad, by their place on a US layout (shifted symbols on their own key).
 constexpr Pair kQtKeys[] = {
-    {Qt::Key_A, 0},           {Qt::Key_S, 1},          {Qt::Key_D, 2},           {Qt::Key_F, 3},
-    {Qt::Key_H, 4},           {Qt::Key_G, 5},          {Qt::Key_Z, 6},           {Qt::Key_X, 7},
-    {Qt::Key_C, 8},           {Qt::Key_V, 9},          {Qt::Key_QuoteLeft, 10},  {Qt::Key_AsciiTilde, 10},
-    {Qt::Key_B, 11},          {Qt::Key_Q, 12},         {Qt::Key_W, 13},          {Qt::Key_E, 14},
-    {Qt::Key_R, 15},          {Qt::Key_Y, 16},         {Qt::Key_T, 17},          {Qt::Key_1, 18},
-    {Qt::Key_Exclam, 18},     {Qt::Key_2, 19},         {Qt::Key_At, 19},         {Qt::Key_3, 20},
-    {Qt::Key_NumberSign, 20}, {Qt::Key_4, 21},         {Qt::Key_Dollar, 21},     {Qt::Key_6, 22},
-    {Qt::Key_AsciiCircum, 22}, {Qt::Key_5, 23},        {Qt::Key_Percent, 23},    {Qt::Key_Equal, 24},
-    {Qt::Key_Plus, 24},       {Qt::Key_9, 25},         {Qt::Key_ParenLeft, 25},  {Qt::Key_7, 26},
-    {Qt::Key_Ampersand, 26},  {Qt::Key_Minus, 27},     {Qt::Key_Underscore, 27}, {Qt::Key_8, 28},
-    {Qt::Key_Asterisk, 28},   {Qt::Key_0, 29},         {Qt::Key_ParenRight, 29}, {Qt::Key_BracketRight, 30},
-    {Qt::Key_BraceRight, 30}, {Qt::Key_O, 31},         {Qt::Key_U, 32},          {Qt::Key_BracketLeft, 33},
-    {Qt::Key_BraceLeft, 33},  {Qt::Key_I, 34},         {Qt::Key_P, 35},          {Qt::Key_Return, 36},
-    {Qt::Key_L, 37},          {Qt::Key_J, 38},         {Qt::Key_Apostrophe, 39}, {Qt::Key_QuoteDbl, 39},
-    {Qt::Key_K, 40},          {Qt::Key_Semicolon, 41}, {Qt::Key_Colon, 41},      {Qt::Key_Backslash, 42},
-    {Qt::Key_Bar, 42},        {Qt::Key_Comma, 43},     {Qt::Key_Less, 43},       {Qt::Key_Slash, 44},
-    {Qt::Key_Question, 44},   {Qt::Key_N, 45},         {Qt::Key_M, 46},          {Qt::Key_Period, 47},
-    {Qt::Key_Greater, 47},    {Qt::Key_Tab, 48},       {Qt::Key_Backtab, 48},    {Qt::Key_Space, 49},
-    {Qt::Key_Backspace, 51},  {Qt::Key_Escape, 53},    {Qt::Key_Meta, 55},       {Qt::Key_Super_L, 55},
-    {Qt::Key_Super_R, 54},    {Qt::Key_Shift, 56},     {Qt::Key_CapsLock, 57},   {Qt::Key_Alt, 58},
-    {Qt::Key_Control, 59},    {Qt::Key_AltGr, 61},     {Qt::Key_Clear, 71},      {Qt::Key_Enter, 76},      {Qt::Key_F5, 96},        {Qt::Key_F6, 97},         {Qt::Key_F7, 98},
-    {Qt::Key_F3, 99},         {Qt::Key_F8, 100},       {Qt::Key_F9, 101},        {Qt::Key_F11, 103},
-    {Qt::Key_F13, 105},       {Qt::Key_F16, 106},      {Qt::Key_F14, 107},       {Qt::Key_F10, 109},
-    {Qt::Key_F12, 111},       {Qt::Key_F15, 113},      {Qt::Key_F17, 64},        {Qt::Key_F18, 79},
-    {Qt::Key_F19, 80},        {Qt::Key_F20, 90},       {Qt::Key_Help, 114},      {Qt::Key_Insert, 114},
-    {Qt::Key_Home, 115},      {Qt::Key_PageUp, 116},   {Qt::Key_Delete, 117},    {Qt::Key_F4, 118},
-    {Qt::Key_End, 119},       {Qt::Key_F2, 120},       {Qt::Key_PageDown, 121},  {Qt::Key_F1, 122},
-    {Qt::Key_Left, 123},      {Qt::Key_Right, 124},    {Qt::Key_Down, 125},      {Qt::Key_Up, 126},
+    {Qt::Key_A, 0},
+    {Qt::Key_S, 1},
+    {Qt::Key_D, 2},
+    {Qt::Key_F, 3},
+    {Qt::Key_H, 4},
+    {Qt::Key_G, 5},
+    {Qt::Key_Z, 6},
+    {Qt::Key_X, 7},
+    {Qt::Key_C, 8},
+    {Qt::Key_V, 9},
+    {Qt::Key_QuoteLeft, 10},
+    {Qt::Key_AsciiTilde, 10},
+    {Qt::Key_B, 11},
+    {Qt::Key_Q, 12},
+    {Qt::Key_W, 13},
+    {Qt::Key_E, 14},
+    {Qt::Key_R, 15},
+    {Qt::Key_Y, 16},
+    {Qt::Key_T, 17},
+    {Qt::Key_1, 18},
+    {Qt::Key_Exclam, 18},
+    {Qt::Key_2, 19},
+    {Qt::Key_At, 19},
+    {Qt::Key_3, 20},
+    {Qt::Key_NumberSign, 20},
+    {Qt::Key_4, 21},
+    {Qt::Key_Dollar, 21},
+    {Qt::Key_6, 22},
+    {Qt::Key_AsciiCircum, 22},
+    {Qt::Key_5, 23},
+    {Qt::Key_Percent, 23},
+    {Qt::Key_Equal, 24},
+    {Qt::Key_Plus, 24},
+    {Qt::Key_9, 25},
+    {Qt::Key_ParenLeft, 25},
+    {Qt::Key_7, 26},
+    {Qt::Key_Ampersand, 26},
+    {Qt::Key_Minus, 27},
+    {Qt::Key_Underscore, 27},
+    {Qt::Key_8, 28},
+    {Qt::Key_Asterisk, 28},
+    {Qt::Key_0, 29},
+    {Qt::Key_ParenRight, 29},
+    {Qt::Key_BracketRight, 30},
+    {Qt::Key_BraceRight, 30},
+    {Qt::Key_O, 31},
+    {Qt::Key_U, 32},
+    {Qt::Key_BracketLeft, 33},
+    {Qt::Key_BraceLeft, 33},
+    {Qt::Key_I, 34},
+    {Qt::Key_P, 35},
+    {Qt::Key_Return, 36},
+    {Qt::Key_L, 37},
+    {Qt::Key_J, 38},
+    {Qt::Key_Apostrophe, 39},
+    {Qt::Key_QuoteDbl, 39},
+    {Qt::Key_K, 40},
+    {Qt::Key_Semicolon, 41},
+    {Qt::Key_Colon, 41},
+    {Qt::Key_Backslash, 42},
+    {Qt::Key_Bar, 42},
+    {Qt::Key_Comma, 43},
+    {Qt::Key_Less, 43},
+    {Qt::Key_Slash, 44},
+    {Qt::Key_Question, 44},
+    {Qt::Key_N, 45},
+    {Qt::Key_M, 46},
+    {Qt::Key_Period, 47},
+    {Qt::Key_Greater, 47},
+    {Qt::Key_Tab, 48},
+    {Qt::Key_Backtab, 48},
+    {Qt::Key_Space, 49},
+    {Qt::Key_Backspace, 51},
+    {Qt::Key_Escape, 53},
+    {Qt::Key_Meta, 55},
+    {Qt::Key_Super_L, 55},
+    {Qt::Key_Super_R, 54},
+    {Qt::Key_Shift, 56},
+    {Qt::Key_CapsLock, 57},
+    {Qt::Key_Alt, 58},
+    {Qt::Key_Control, 59},
+    {Qt::Key_AltGr, 61},
+    {Qt::Key_Clear, 71},
+    {Qt::Key_Enter, 76},
+    {Qt::Key_F5, 96},
+    {Qt::Key_F6, 97},
+    {Qt::Key_F7, 98},
+    {Qt::Key_F3, 99},
+    {Qt::Key_F8, 100},
+    {Qt::Key_F9, 101},
+    {Qt::Key_F11, 103},
+    {Qt::Key_F13, 105},
+    {Qt::Key_F16, 106},
+    {Qt::Key_F14, 107},
+    {Qt::Key_F10, 109},
+    {Qt::Key_F12, 111},
+    {Qt::Key_F15, 113},
+    {Qt::Key_F17, 64},
+    {Qt::Key_F18, 79},
+    {Qt::Key_F19, 80},
+    {Qt::Key_F20, 90},
+    {Qt::Key_Help, 114},
+    {Qt::Key_Insert, 114},
+    {Qt::Key_Home, 115},
+    {Qt::Key_PageUp, 116},
+    {Qt::Key_Delete, 117},
+    {Qt::Key_F4, 118},
+    {Qt::Key_End, 119},
+    {Qt::Key_F2, 120},
+    {Qt::Key_PageDown, 121},
+    {Qt::Key_F1, 122},
+    {Qt::Key_Left, 123},
+    {Qt::Key_Right, 124},
+    {Qt::Key_Down, 125},
+    {Qt::Key_Up, 126},
     // German letters on the US positions of their keys.
-    {Qt::Key_Adiaeresis, 39}, {Qt::Key_Odiaeresis, 41}, {Qt::Key_Udiaeresis, 33}, {Qt::Key_ssharp, 27},
-    {Qt::Key_Dead_Circumflex, 10}, {Qt::Key_Dead_Acute, 24}, {Qt::Key_Dead_Grave, 24},
+    {Qt::Key_Adiaeresis, 39},
+    {Qt::Key_Odiaeresis, 41},
+    {Qt::Key_Udiaeresis, 33},
+    {Qt::Key_ssharp, 27},
+    {Qt::Key_Dead_Circumflex, 10},
+    {Qt::Key_Dead_Acute, 24},
+    {Qt::Key_Dead_Grave, 24},
 };
 
 // Qt keys on the keypad.
 constexpr Pair kKeypadKeys[] = {
-    {Qt::Key_Period, 65}, {Qt::Key_Comma, 65}, {Qt::Key_Asterisk, 67}, {Qt::Key_Plus, 69},
-    {Qt::Key_Clear, 71},  {Qt::Key_Slash, 75}, {Qt::Key_Enter, 76},
-    {Qt::Key_Minus, 78},  {Qt::Key_Equal, 81}, {Qt::Key_0, 82},       {Qt::Key_1, 83},
-    {Qt::Key_2, 84},      {Qt::Key_3, 85},     {Qt::Key_4, 86},       {Qt::Key_5, 87},
-    {Qt::Key_6, 88},      {Qt::Key_7, 89},     {Qt::Key_8, 91},       {Qt::Key_9, 92},
+    {Qt::Key_Period, 65}, {Qt::Key_Comma, 65}, {Qt::Key_Asterisk, 67}, {Qt::Key_Plus, 69},  {Qt::Key_Clear, 71},
+    {Qt::Key_Slash, 75},  {Qt::Key_Enter, 76}, {Qt::Key_Minus, 78},    {Qt::Key_Equal, 81}, {Qt::Key_0, 82},
+    {Qt::Key_1, 83},      {Qt::Key_2, 84},     {Qt::Key_3, 85},        {Qt::Key_4, 86},     {Qt::Key_5, 87},
+    {Qt::Key_6, 88},      {Qt::Key_7, 89},     {Qt::Key_8, 91},        {Qt::Key_9, 92},
 };
 
 // Characters of keys whose text is fixed (control characters, private-use characters).
 constexpr Pair kKeyCharacters[] = {
-    {Qt::Key_Backspace, 127}, {Qt::Key_Return, 13},  {Qt::Key_Enter, 3},       {Qt::Key_Escape, 27},
-    {Qt::Key_Tab, 9},         {Qt::Key_Backtab, 25}, {Qt::Key_Up, 0xF700},     {Qt::Key_Down, 0xF701},
+    {Qt::Key_Backspace, 127}, {Qt::Key_Return, 13},    {Qt::Key_Enter, 3},       {Qt::Key_Escape, 27},
+    {Qt::Key_Tab, 9},         {Qt::Key_Backtab, 25},   {Qt::Key_Up, 0xF700},     {Qt::Key_Down, 0xF701},
     {Qt::Key_Left, 0xF702},   {Qt::Key_Right, 0xF703}, {Qt::Key_Insert, 0xF727}, {Qt::Key_Delete, 0xF728},
-    {Qt::Key_Home, 0xF729},   {Qt::Key_End, 0xF72B}, {Qt::Key_PageUp, 0xF72C}, {Qt::Key_PageDown, 0xF72D},
+    {Qt::Key_Home, 0xF729},   {Qt::Key_End, 0xF72B},   {Qt::Key_PageUp, 0xF72C}, {Qt::Key_PageDown, 0xF72D},
     {Qt::Key_Help, 0xF746},   {Qt::Key_Clear, 0xF739},
 };
 
@@ -108,10 +197,8 @@ bool isNavigationKey(int qtKey) {
     case Qt::Key_Left:
     case Qt::Key_Right:
     case Qt::Key_Up:
-    case Qt::Key_Down:
-      return true;
-    default:
-      return false;
+    case Qt::Key_Down: return true;
+    default: return false;
   }
 }
 
@@ -139,8 +226,8 @@ std::string charactersOf(int qtKey, const std::string& text, Qt::KeyboardModifie
   if (c >= 0) return utf8Of(static_cast<char32_t>(c));
   // Control with a letter is the control character, also where Qt reports the plain letter.
   if ((modifiers & Qt::ControlModifier) && qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) {
-    bool plain = text.empty() || (text.size() == 1 && ((text[0] >= 'a' && text[0] <= 'z') ||
-                                                       (text[0] >= 'A' && text[0] <= 'Z')));
+    bool plain = text.empty() ||
+                 (text.size() == 1 && ((text[0] >= 'a' && text[0] <= 'z') || (text[0] >= 'A' && text[0] <= 'Z')));
     if (plain) return std::string(1, static_cast<char>((qtKey - Qt::Key_A + 'A') & 31));
   }
   return text;
@@ -201,10 +288,8 @@ bool isModifierKey(int qtKey) {
     case Qt::Key_Super_L:
     case Qt::Key_Super_R:
     case Qt::Key_Hyper_L:
-    case Qt::Key_Hyper_R:
-      return true;
-    default:
-      return isLockKey(qtKey);
+    case Qt::Key_Hyper_R: return true;
+    default: return isLockKey(qtKey);
   }
 }
 
@@ -239,9 +324,7 @@ bool capsLockAfter(const QKeyEvent& event) {
 
 bool capsLockOn() { return g_capsLock; }
 
-void notePhysicalKey(int x11KeyCode, int qtKey, bool keypad) {
-  g_lastKeyCode = keyCodeOf(x11KeyCode, qtKey, keypad);
-}
+void notePhysicalKey(int x11KeyCode, int qtKey, bool keypad) { g_lastKeyCode = keyCodeOf(x11KeyCode, qtKey, keypad); }
 
 void watchPhysicalKeys() {
   static X11KeyWatch* watch = nullptr;

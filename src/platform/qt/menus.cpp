@@ -27,7 +27,8 @@ std::vector<QAction*> g_layerItems;
 // The items of a menu as the runtime sees them.
 QList<QAction*> modelItems(const NativeMenu* menu) {
   QList<QAction*> items = menu->actions();
-  items.removeIf([](QAction* a) { return std::find(g_layerItems.begin(), g_layerItems.end(), a) != g_layerItems.end(); });
+  items.removeIf(
+      [](QAction* a) { return std::find(g_layerItems.begin(), g_layerItems.end(), a) != g_layerItems.end(); });
   return items;
 }
 

@@ -49,9 +49,9 @@ struct NativeWindow : public QWidget {
   int styleMask = 7;
   QMenuBar* menuBar;
   ContentArea* content;
-  NativeView* view = nullptr;  // graphic windows only
-  double scale = 1;            // display scale of a graphic window
-  QSize runtimeSize;           // a graphic window's frame in the runtime's units
+  NativeView* view = nullptr;           // graphic windows only
+  double scale = 1;                     // display scale of a graphic window
+  QSize runtimeSize;                    // a graphic window's frame in the runtime's units
   QMargins placedWith{-1, -1, -1, -1};  // the decoration the last placement allowed for
   std::optional<QPoint> returnTo;       // placed while full screen: the top-left to return to
   QTimer* zoomSettle = nullptr;
@@ -73,7 +73,7 @@ struct NativeView : public QWidget {
   NativeView(int n, NativeWindow* window);
   int n;
   NativeWindow* window;
-  QSize pictureSize;  // of the last picture drawn
+  QSize pictureSize;                         // of the last picture drawn
   platform::qt::ResampledPicture resampled;  // the picture at a size between whole factors
 
  protected:

@@ -87,7 +87,8 @@ QImage resampleByArea(const QImage& picture, QSize size, QRect part) {
     constexpr uint32_t half = kOne * kOne / 2, shift = 16;
     for (int i = 0; i < width; ++i)
       target[i] = 0xFF000000u | ((sum[std::size_t(3 * i)] + half) >> shift) << 16 |
-                  ((sum[std::size_t(3 * i + 1)] + half) >> shift) << 8 | ((sum[std::size_t(3 * i + 2)] + half) >> shift);
+                  ((sum[std::size_t(3 * i + 1)] + half) >> shift) << 8 |
+                  ((sum[std::size_t(3 * i + 2)] + half) >> shift);
   }
   return out;
 }
@@ -111,7 +112,8 @@ const QImage& ResampledPicture::update(const QImage& picture, QSize size) {
     const int top = std::max(0, int(std::floor(double(y) * size.height() / height)) - 1);
     const int bottom = std::min(size.height(), int(std::ceil(double(end) * size.height() / height)) + 1);
     const QImage rows = resampleByArea(picture, size, QRect(0, top, size.width(), bottom - top));
-    for (int j = 0; j < rows.height(); ++j) std::memcpy(shown.scanLine(top + j), rows.constScanLine(j), std::size_t(size.width()) * 4);
+    for (int j = 0; j < rows.height(); ++j)
+      std::memcpy(shown.scanLine(top + j), rows.constScanLine(j), std::size_t(size.width()) * 4);
     for (int k = y; k < end; ++k) std::memcpy(source.scanLine(k), picture.constScanLine(k), bytes);
     y = end;
   }

@@ -39,8 +39,8 @@ void drawPicture(QPainter& painter, const QImage& picture, const QRect& target, 
                      QPoint(int(std::ceil((part.right()) * ratio)), int(std::ceil((part.bottom()) * ratio))));
   resampled.update(picture, size);
   resampled.shown.setDevicePixelRatio(ratio);
-  painter.drawImage(QPointF(target.left() + device.left() / ratio, target.top() + device.top() / ratio), resampled.shown,
-                    QRectF(device.intersected(QRect(QPoint(0, 0), size))));
+  painter.drawImage(QPointF(target.left() + device.left() / ratio, target.top() + device.top() / ratio),
+                    resampled.shown, QRectF(device.intersected(QRect(QPoint(0, 0), size))));
 }
 
 // The picture pixel under a position, by truncation; the hair of tolerance keeps a position on a

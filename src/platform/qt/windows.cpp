@@ -119,7 +119,6 @@ double fittingScale(const NativeWindow* window, const QMargins& decoration, cons
   return std::max(f, kSmallestScale);
 }
 
-
 // Places the window with its client top-left at topLeft: a graphic window at display scale
 // 1 (fit: true) or its present one, at most the fit; then inside the available area.
 void placeWindow(NativeWindow* window, QPoint topLeft, QSize size, bool fit) {
@@ -175,7 +174,8 @@ void placeInContent(QWidget* child, Rect frame) {
   }
   const int height = whole(frame.height * f);
   child->setGeometry(whole(1LL * offset.x() + whole(frame.x * f)),
-                     whole(1LL * areaHeight - offset.y() - whole(frame.y * f) - height), whole(frame.width * f), height);
+                     whole(1LL * areaHeight - offset.y() - whole(frame.y * f) - height), whole(frame.width * f),
+                     height);
 }
 
 Rect frameInContent(const QWidget* child) {
@@ -193,9 +193,7 @@ Rect frameInContent(const QWidget* child) {
 
 using namespace platform::qt;
 
-ContentArea::ContentArea(QWidget* parent) : QWidget(parent) {
-  background = palette().color(QPalette::Window);
-}
+ContentArea::ContentArea(QWidget* parent) : QWidget(parent) { background = palette().color(QPalette::Window); }
 
 void ContentArea::paintEvent(QPaintEvent*) {
   QPainter painter(this);
@@ -289,8 +287,8 @@ void NativeWindow::layoutParts() {
   }
   // Centred while a resize by the user has not yet settled to the kept aspect.
   const QSize shown = scaledSize(scale);
-  content->setTransform(scale, QPoint(std::max(0, (width() - shown.width()) / 2),
-                                      std::max(0, (height() - shown.height()) / 2)));
+  content->setTransform(
+      scale, QPoint(std::max(0, (width() - shown.width()) / 2), std::max(0, (height() - shown.height()) / 2)));
 }
 
 bool NativeWindow::event(QEvent* event) {
@@ -303,11 +301,8 @@ bool NativeWindow::event(QEvent* event) {
       QTimer::singleShot(500, this, [this] { keepReachable(this); });
       break;
     case QEvent::Move:
-    case QEvent::WindowActivate:
-      keepReachable(this);
-      break;
-    default:
-      break;
+    case QEvent::WindowActivate: keepReachable(this); break;
+    default: break;
   }
   return handled;
 }
