@@ -32,7 +32,7 @@ std::atomic<uint64_t> g_beeps{0};
 // Never destroyed: a detached player thread may still write its sound's flag while the process exits.
 auto& g_sounds = *new std::map<std::string, std::unique_ptr<NativeSound>>;
 
-pa_sample_spec sampleSpec(const NativeSound& sound) {
+pa_sample_spec sampleFormat(const NativeSound& sound) {
   pa_sample_spec format{};
   format.format = PA_SAMPLE_S16NE;
   format.rate = static_cast<uint32_t>(sound.rate);
@@ -55,14 +55,14 @@ std::unique_ptr<NativeSound> decode(const std::string& path) {
   sf_close(file);
   // A format the sound server would refuse (libpulse asserts on it) counts as no sound at all.
   if (sound->rate <= 0 || sound->channels <= 0 || sound->channels > static_cast<int>(PA_CHANNELS_MAX)) return nullptr;
-  const pa_sample_spec spec = sampleSpec(*sound);
-  if (!pa_sample_spec_valid(&spec)) return nullptr;
+  const pa_sample_spec format = sampleFormat(*sound);
+  if (!pa_sample_spec_valid(&format)) return nullptr;
   return sound;
 }
 
 // Runs on its own thread (not a runtime thread: it takes no thread number).
 void play(NativeSound* sound) {
-  const pa_sample_spec format = sampleSpec(*sound);
+  const pa_sample_spec format = sampleFormat(*sound);
   // A short target length keeps the sound prompt and lets drain end soon after the last sample.
   pa_buffer_attr attr;
   attr.maxlength = static_cast<uint32_t>(-1);
