@@ -1,0 +1,10 @@
+// How the kernel backs a large block of memory.
+#pragma once
+#include <cstddef>
+
+namespace platform {
+// Asks for huge pages under [start, start + size) before it is first touched: the video memory
+// is written in columns of cells whose rows lie a page apart, and with 4 KiB pages a cell's
+// 32 rows take 32 translation entries. Only a hint; nothing changes where the kernel declines.
+void adviseHugePages(void* start, std::size_t size);
+}  // namespace platform
