@@ -1,38 +1,48 @@
-// A re-entrant monitor over std::mutex whose depth can be released and restored at blocking points.
+// A re-entrant monitor whose depth can be released and restored at blocking points.
+// Every runtime call takes it, most of them many times over for one cell of text, so the paths
+// are short: the depth is the thread's own, and an uncontended take or give is one atomic step
+// on the lock word; only a thread that finds it taken sleeps in the kernel.
 #include "platform/runtime_lock.h"
 
 #include <atomic>
-#include <mutex>
-#include <thread>
 
 namespace {
-std::mutex g_mutex;
-std::atomic<std::thread::id> g_owner{};
-int g_depth = 0;                   // only touched by the owner
+// 0 free, 1 taken, 2 taken with sleepers that must be woken when it is given back.
+std::atomic<int> g_word{0};
 unsigned long long g_entries = 0;  // changed and read under the lock
+thread_local int tl_depth = 0;
 thread_local bool tl_uncounted = false;
+
+void lockWord() {
+  int expected = 0;
+  if (g_word.compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_relaxed)) return;
+  // Taken: mark it as having sleepers and wait until it is free.
+  while (g_word.exchange(2, std::memory_order_acquire) != 0) g_word.wait(2, std::memory_order_relaxed);
+}
+
+void unlockWord() {
+  if (g_word.exchange(0, std::memory_order_release) == 2) g_word.notify_one();
+}
 
 void acquire(int depth) {
   if (depth <= 0) return;
-  if (g_owner.load(std::memory_order_relaxed) == std::this_thread::get_id()) {
-    g_depth += depth;
+  if (tl_depth > 0) {
+    tl_depth += depth;
     return;
   }
-  g_mutex.lock();
-  g_owner.store(std::this_thread::get_id(), std::memory_order_relaxed);
-  g_depth = depth;
+  lockWord();
+  tl_depth = depth;
   if (!tl_uncounted) ++g_entries;
 }
 }  // namespace
 
-bool t_RuntimeHeldByMe() { return g_owner.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
+bool t_RuntimeHeldByMe() { return tl_depth > 0; }
 
 int t_RuntimeReleaseAll() {
-  if (!t_RuntimeHeldByMe()) return 0;
-  int depth = g_depth;
-  g_depth = 0;
-  g_owner.store(std::thread::id{}, std::memory_order_relaxed);
-  g_mutex.unlock();
+  if (tl_depth <= 0) return 0;
+  const int depth = tl_depth;
+  tl_depth = 0;
+  unlockWord();
   return depth;
 }
 
@@ -40,11 +50,8 @@ t_RuntimeGuard::t_RuntimeGuard() { acquire(1); }
 
 // A guard whose thread gave the lock up (thread exit unwinding) must not unlock it again.
 t_RuntimeGuard::~t_RuntimeGuard() {
-  if (!t_RuntimeHeldByMe()) return;
-  if (--g_depth == 0) {
-    g_owner.store(std::thread::id{}, std::memory_order_relaxed);
-    g_mutex.unlock();
-  }
+  if (tl_depth <= 0) return;
+  if (--tl_depth == 0) unlockWord();
 }
 
 t_RuntimeUnlocked::t_RuntimeUnlocked() : depth_(t_RuntimeReleaseAll()) {}
