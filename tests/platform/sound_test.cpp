@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -149,4 +150,27 @@ TEST(Sounds, ClickIsAudibleOnAServer) {
     EXPECT_GT(loud, 0);
     EXPECT_LE(loud, source.frames * info.channels);
   }
+}
+
+// A game clicks several times a second: one stream serves click after click, and it is closed
+// once the sound has not been asked for a while.
+TEST(Sounds, OneStreamServesRepeatedClicksAndClosesWhenIdle) {
+  if (!have("pulseaudio") || !have("pactl")) GTEST_SKIP() << "pulseaudio or pactl missing";
+  PrivateServer server;
+  ASSERT_TRUE(server.ready()) << "the private PulseAudio server did not start";
+  setenv("PULSE_SERVER", server.socket().c_str(), 1);
+  const std::string inputs = server.env() + "pactl list short sink-inputs 2>/dev/null";
+  NativeSound* click = platform::soundNamed("click.aif");
+  ASSERT_NE(click, nullptr);
+  std::string first;
+  for (int round = 0; round < 3; ++round) {
+    platform::soundPlay(click);
+    ASSERT_TRUE(test::pumpUntil([&] { return !platform::soundIsPlaying(click); }, 10000));
+    const std::string now = shell(inputs);
+    // The same single stream after every click (its index leads the line).
+    EXPECT_EQ(std::count(now.begin(), now.end(), '\n'), 1) << now;
+    if (round == 0) first = now.substr(0, now.find('\t'));
+    EXPECT_EQ(now.substr(0, now.find('\t')), first);
+  }
+  EXPECT_TRUE(test::pumpUntil([&] { return shell(inputs).empty(); }, 8000)) << "the idle stream stayed open";
 }

@@ -1,5 +1,6 @@
-// Sounds: a file from the resources decoded once with libsndfile, played on a PulseAudio stream
-// from a thread of its own; no server means silence. The system beep is Qt's.
+// Sounds: a file from the resources decoded once with libsndfile, played by a thread of its own
+// on a PulseAudio stream that stays open while the sound is in use; no server means silence.
+// The system beep is Qt's.
 #include "platform/sound.h"
 
 #include <pulse/error.h>
@@ -8,6 +9,8 @@
 
 #include <QApplication>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -24,6 +27,11 @@ struct NativeSound {
   int channels = 0;
   std::atomic<bool> playing{false};
   std::atomic<uint64_t> requests{0};
+  // The player: started with the first request, then waiting for the next one.
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool asked = false;
+  bool playerStarted = false;
 };
 
 namespace {
@@ -60,9 +68,13 @@ std::unique_ptr<NativeSound> decode(const std::string& path) {
   return sound;
 }
 
-// Runs on its own thread (not a runtime thread: it takes no thread number).
-void play(NativeSound* sound) {
-  const pa_sample_spec format = sampleFormat(*sound);
+// Connecting to the server and creating a stream costs more than the click itself, and a game
+// clicks several times a second: the stream is kept while requests come and closed after this
+// long without one, so an idle program holds no connection.
+constexpr auto kKeepStream = std::chrono::seconds(3);
+
+pa_simple* openStream(const NativeSound& sound) {
+  const pa_sample_spec format = sampleFormat(sound);
   // A short target length keeps the sound prompt and lets drain end soon after the last sample.
   pa_buffer_attr attr;
   attr.maxlength = static_cast<uint32_t>(-1);
@@ -71,15 +83,49 @@ void play(NativeSound* sound) {
   attr.minreq = static_cast<uint32_t>(-1);
   attr.fragsize = static_cast<uint32_t>(-1);
   int error = 0;
-  pa_simple* stream =
-      pa_simple_new(nullptr, "Kolvane", PA_STREAM_PLAYBACK, nullptr, "Klang", &format, nullptr, &attr, &error);
-  if (stream) {
-    if (!sound->samples.empty() &&
-        pa_simple_write(stream, sound->samples.data(), sound->samples.size() * sizeof(int16_t), &error) == 0)
-      pa_simple_drain(stream, &error);
+  return pa_simple_new(nullptr, "Kolvane", PA_STREAM_PLAYBACK, nullptr, "Klang", &format, nullptr, &attr, &error);
+}
+
+// Plays the sound once on the stream, opening it when there is none. A kept stream that fails
+// (the server went away meanwhile) is replaced once; a new one that fails means no server.
+void playOnce(const NativeSound& sound, pa_simple*& stream) {
+  for (;;) {
+    const bool kept = stream != nullptr;
+    if (!stream) stream = openStream(sound);
+    if (!stream || sound.samples.empty()) return;
+    int error = 0;
+    if (pa_simple_write(stream, sound.samples.data(), sound.samples.size() * sizeof(int16_t), &error) == 0 &&
+        pa_simple_drain(stream, &error) == 0)
+      return;
     pa_simple_free(stream);
+    stream = nullptr;
+    if (!kept) return;
   }
-  sound->playing.store(false);
+}
+
+// Runs on its own thread (not a runtime thread: it takes no thread number) for the rest of the
+// process, one per sound.
+void player(NativeSound* sound) {
+  pa_simple* stream = nullptr;
+  std::unique_lock<std::mutex> lock(sound->mutex);
+  for (;;) {
+    if (stream) {
+      if (!sound->wake.wait_for(lock, kKeepStream, [sound] { return sound->asked; })) {
+        lock.unlock();
+        pa_simple_free(stream);
+        stream = nullptr;
+        lock.lock();
+        continue;
+      }
+    } else {
+      sound->wake.wait(lock, [sound] { return sound->asked; });
+    }
+    sound->asked = false;
+    lock.unlock();
+    playOnce(*sound, stream);
+    sound->playing.store(false);
+    lock.lock();
+  }
 }
 }  // namespace
 
@@ -96,7 +142,13 @@ bool soundIsPlaying(NativeSound* sound) { return sound && sound->playing.load();
 void soundPlay(NativeSound* sound) {
   if (sound) sound->requests.fetch_add(1);
   if (!sound || sound->playing.exchange(true)) return;
-  std::thread(play, sound).detach();
+  std::lock_guard<std::mutex> lock(sound->mutex);
+  sound->asked = true;
+  if (!sound->playerStarted) {
+    sound->playerStarted = true;
+    std::thread(player, sound).detach();
+  }
+  sound->wake.notify_one();
 }
 
 void beep() {
