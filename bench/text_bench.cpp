@@ -44,11 +44,51 @@ void BM_PrintScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_PrintScreen)->Arg(1)->Arg(4)->Arg(8)->Arg(16)->Arg(24)->Arg(32)->Unit(benchmark::kMicrosecond);
 
-// The same screen through the scalar loop only, to see what the vector rows gain.
+// The same screen through the formula's loops as the compiler vectorises them, to see what the
+// hand-written kernels gain.
 void BM_PrintScreenScalar(benchmark::State& state) {
   const bool previous = t_GlyphVectorPath(false);
   BM_PrintScreen(state);
   t_GlyphVectorPath(previous);
 }
-BENCHMARK(BM_PrintScreenScalar)->Arg(24)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrintScreenScalar)->Arg(1)->Arg(4)->Arg(8)->Arg(16)->Arg(24)->Arg(32)->Unit(benchmark::kMicrosecond);
+
+// The cost of one cell: the game's half block (code 3, ink 13 over paper 2) or a letter ('A',
+// most of its pieces neither ink nor paper) drawn at one of `spread` places in turn (1: always
+// the same cell, all in the first cache level; 80: a line; 2000: the whole screen). With the
+// lock held around the loop, as a plot of a block holds it, the lock costs one test per cell.
+void printSymbolCell(benchmark::State& state, uint8_t code, bool locked) {
+  const int64_t depth = state.range(0), spread = state.range(1);
+  if (!setUpScreen(depth)) {
+    state.SkipWithError("window could not be initialised");
+    return;
+  }
+  auto run = [&] {
+    int64_t place = 0;
+    for (auto _ : state) {
+      t_PrintSymbol(kWindow, code, 0xD2, 1 + place % 80, 1 + place / 80);
+      if (++place == spread) place = 0;
+    }
+  };
+  if (locked) {
+    t_RuntimeGuard guard;
+    run();
+  } else {
+    run();
+  }
+  benchmark::ClobberMemory();
+}
+void BM_PrintSymbolCell(benchmark::State& state) { printSymbolCell(state, 3, false); }
+void BM_PrintSymbolCellLocked(benchmark::State& state) { printSymbolCell(state, 3, true); }
+void BM_PrintSymbolLetter(benchmark::State& state) { printSymbolCell(state, 'A', true); }
+BENCHMARK(BM_PrintSymbolCell)->Args({24, 1})->Args({24, 80})->Args({24, 2000});
+BENCHMARK(BM_PrintSymbolCellLocked)->Args({24, 1})->Args({24, 80})->Args({24, 2000});
+BENCHMARK(BM_PrintSymbolLetter)
+    ->Args({1, 1})
+    ->Args({4, 1})
+    ->Args({8, 1})
+    ->Args({16, 1})
+    ->Args({24, 1})
+    ->Args({32, 1})
+    ->Args({24, 2000});
 }  // namespace

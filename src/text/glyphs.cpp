@@ -1,7 +1,9 @@
 // Glyph drawing into video memory at every bit depth, and the display state setters.
 // A glyph byte g blends ink over paper per channel; every depth gets exactly the bytes of that
-// formula, whichever path draws them: the scalar loop, or for 24 and 32 bits SSSE3 rows or AVX2
-// cells of two rows at a time, chosen by what the CPU has.
+// formula, whichever path draws them. A cell wholly inside its block, its glyph wholly in the
+// font, goes one of two ways: on x86 with AVX2 and a width of a multiple of 16, hand-written
+// kernels two glyph rows at a time; otherwise the formula's loops, left to the compiler to
+// vectorise. A cell reaching past its block or its font's data is drawn pixel by pixel.
 #include "text/glyphs.h"
 
 #include <atomic>
@@ -19,12 +21,20 @@
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
+// The formula's loops are built at -O3, where the compiler vectorises them (clang does at -O2).
+#if defined(__clang__)
+#define KOLVANE_O3
+#else
+#define KOLVANE_O3 optimize("O3"),
+#endif
+
 namespace {
 struct Rgb {
   unsigned r, g, b;
 };
 
 Rgb paletteEntry(unsigned index) { return {t_PaletteRed[index], t_PaletteGreen[index], t_PaletteBlue[index]}; }
+unsigned greyOf(const Rgb& c) { return (c.r + c.g + c.b) / 3; }
 
 // x / 255 with the remainder dropped, exact for every x up to 255 * 255.
 inline unsigned div255(unsigned x) { return (x * 0x8081u) >> 23; }
@@ -56,72 +66,36 @@ uint8_t fourBitIndex(unsigned r, unsigned g, unsigned b) {
   return index;
 }
 
-// One cell to draw: everything is read from the record once, before the pixel loops.
-struct Cell {
-  uint8_t* memory;
-  int64_t memorySize;
-  int64_t low, high;  // the graphic block, clipped to the memory
-  int64_t base;       // MemoryStart
-  int64_t stride;
-  int64_t depth;
-  int64_t fw, fh;
-  const uint8_t* glyph;
-  int64_t available;  // glyph bytes that Data really holds
-  int64_t px0, py0;
-  Rgb ink, paper;
-  unsigned inkGrey, paperGrey;
-  uint8_t code, inkIndex, paperIndex;
+// A byte function of g as runs of equal values: value(g) = first + the deltas of every start
+// at or below g, modulo 256. The vector kernels add up a few of these instead of looking up.
+constexpr int kMaxRuns = 12;
+struct Runs {
+  int count = 0;  // starts; more than kMaxRuns means the table has to be looked up
+  uint8_t first = 0;
+  uint8_t start[kMaxRuns] = {}, delta[kMaxRuns] = {};
 };
 
-int64_t rowStride(int64_t depth, int64_t width) {
-  switch (depth) {
-    case 1: return width / 8;
-    case 4: return width / 2;
-    case 8: return width;
-    case 16: return 2 * width;
-    case 24: return 3 * width;
-    case 32: return 4 * width;
-    default: return 0;
+Runs runsOf(const uint8_t (&value)[256], uint8_t scale) {
+  Runs runs;
+  runs.first = uint8_t(value[0] * scale);
+  for (int g = 1; g < 256; ++g) {
+    if (value[g] == value[g - 1]) continue;
+    if (runs.count < kMaxRuns) {
+      runs.start[runs.count] = uint8_t(g);
+      runs.delta[runs.count] = uint8_t(value[g] * scale - value[g - 1] * scale);
+    }
+    ++runs.count;
   }
+  return runs;
 }
 
-// Byte range [first, last] that pixels px .. px + n - 1 of one row occupy, relative to the row.
-void pixelBytes(int64_t depth, int64_t px, int64_t n, int64_t& first, int64_t& last) {
-  switch (depth) {
-    case 1:
-      first = px / 8;
-      last = (px + n - 1) / 8;
-      break;
-    case 4:
-      first = px / 2;
-      last = (px + n - 1) / 2;
-      break;
-    case 8:
-      first = px;
-      last = px + n - 1;
-      break;
-    case 16:
-      first = 2 * px;
-      last = 2 * (px + n) - 1;
-      break;
-    case 24:
-      first = 3 * px;
-      last = 3 * (px + n) - 1;
-      break;
-    default:
-      first = 4 * px;
-      last = 4 * (px + n) - 1;
-      break;
-  }
-}
-
-// What a glyph grey g gives at 1, 4, 8 and 16 bits for one pair of ink and paper, worked out
-// once per pair and kept: the nearest-colour search runs once per pair and grey, not per pixel.
+// What a glyph grey g gives at 1 and 4 bits for one pair of ink and paper, worked out once per
+// pair and kept: the nearest-colour search runs once per pair and grey, not per pixel.
 struct PairTable {
   bool ready = false;
-  uint8_t grey[256];  // 8 and 16 bits
   uint8_t four[256];  // the 4-bit index
   uint8_t bit[256];   // the 1-bit pixel
+  Runs fourRuns, bitRuns;
 };
 PairTable g_pairs[16][16];  // filled under the runtime lock, which t_PrintSymbol holds
 
@@ -129,425 +103,546 @@ const PairTable& pairTable(unsigned inkIndex, unsigned paperIndex) {
   PairTable& t = g_pairs[inkIndex][paperIndex];
   if (t.ready) return t;
   const Rgb ink = paletteEntry(inkIndex), paper = paletteEntry(paperIndex);
-  const unsigned inkGrey = (ink.r + ink.g + ink.b) / 3, paperGrey = (paper.r + paper.g + paper.b) / 3;
   for (unsigned g = 0; g < 256; ++g) {
     const unsigned r = blend(g, ink.r, paper.r), gr = blend(g, ink.g, paper.g), b = blend(g, ink.b, paper.b);
-    t.grey[g] = uint8_t(blend(g, inkGrey, paperGrey));
     t.four[g] = fourBitIndex(r, gr, b);
     t.bit[g] = r + gr + b >= 384;
   }
+  t.fourRuns = runsOf(t.four, 1);
+  t.bitRuns = runsOf(t.bit, 0xFF);  // a set pixel as a byte of ones, for the movemask
   t.ready = true;
   return t;
 }
 
-// One pixel at any depth; addr is the pixel's first byte (for 1 and 4 bits the byte holding it).
-__attribute__((always_inline)) inline void putPixel(const Cell& c, uint8_t* p, int64_t px, unsigned g,
-                                                    const PairTable& pair) {
-  switch (c.depth) {
-    case 1: {
-      const uint8_t bit = uint8_t(0x80u >> (px & 7));
-      *p = pair.bit[g] ? uint8_t(*p | bit) : uint8_t(*p & ~bit);
-      break;
-    }
-    case 4: {
-      const uint8_t index = pair.four[g];
-      *p = (px & 1) ? uint8_t((*p & 0xF0) | index) : uint8_t((*p & 0x0F) | (index << 4));
-      break;
-    }
-    case 8: p[0] = pair.grey[g]; break;
-    case 16: p[1] = pair.grey[g]; break;
-    case 24:
-      p[0] = uint8_t(blend(g, c.ink.r, c.paper.r));
-      p[1] = uint8_t(blend(g, c.ink.g, c.paper.g));
-      p[2] = uint8_t(blend(g, c.ink.b, c.paper.b));
-      break;
-    case 32:
-      p[1] = uint8_t(blend(g, c.ink.r, c.paper.r));
-      p[2] = uint8_t(blend(g, c.ink.g, c.paper.g));
-      p[3] = uint8_t(blend(g, c.ink.b, c.paper.b));
-      break;
-  }
-}
+// A cell wholly inside its block whose glyph lies wholly in the font's data.
+struct WholeCell {
+  uint8_t* first;  // the byte that holds the cell's top-left pixel
+  const uint8_t* glyph;
+  int64_t fw, fh, stride;
+  int64_t px0;  // the cell's first pixel column: the phase of bits and nibbles
+  unsigned ink, paper;
+};
 
-inline int64_t pixelOffset(int64_t depth, int64_t px) {
-  switch (depth) {
-    case 1: return px / 8;
-    case 4: return px / 2;
-    case 8: return px;
-    case 16: return 2 * px;
-    case 24: return 3 * px;
-    default: return 4 * px;
-  }
-}
+// ---- The formula's loops, for the compiler to vectorise -------------------------------------
 
-// A whole cell at 1, 4, 8 or 16 bits from the pair's table, eight pixels at a time; eight
-// pixels all paper or all ink (most of a glyph) are one store. At 1 and 4 bits the cell starts
-// and ends on a byte.
+// A whole cell at 1 or 4 bits from the pair's table, eight pixels at a time on whole bytes;
+// eight pixels all paper or all ink (most of a glyph) are one store.
 template <int Depth>
-__attribute__((optimize("O3"), noinline)) void cellTable(const Cell& c, uint8_t* first, const PairTable& t) {
-  const int64_t fw = c.fw, fh = c.fh, stride = c.stride;
-  constexpr int kBytes8 = Depth == 1 ? 1 : Depth == 4 ? 4 : Depth == 8 ? 8 : 16;  // per 8 pixels
-  uint8_t paper8[16], ink8[16];
+__attribute__((always_inline)) inline void cellTable(const WholeCell& c, const PairTable& t) {
+  constexpr int kBytes8 = Depth == 1 ? 1 : 4;  // per 8 pixels
   auto fill = [&](uint8_t* out, const uint8_t* g) {
     if constexpr (Depth == 1) {
       *out = uint8_t(t.bit[g[0]] << 7 | t.bit[g[1]] << 6 | t.bit[g[2]] << 5 | t.bit[g[3]] << 4 | t.bit[g[4]] << 3 |
                      t.bit[g[5]] << 2 | t.bit[g[6]] << 1 | t.bit[g[7]]);
-    } else if constexpr (Depth == 4) {
+    } else {
       uint32_t v = 0;
       for (int i = 0; i < 4; ++i) v |= uint32_t(t.four[g[2 * i]] << 4 | t.four[g[2 * i + 1]]) << (8 * i);
       std::memcpy(out, &v, 4);
-    } else if constexpr (Depth == 8) {
-      // One store of the eight bytes, built in a register.
-      uint64_t v = 0;
-      for (int i = 0; i < 8; ++i) v |= uint64_t(t.grey[g[i]]) << (8 * i);
-      std::memcpy(out, &v, 8);
-    } else {
-      uint64_t lo = 0, hi = 0, oldLo, oldHi;
-      for (int i = 0; i < 4; ++i) lo |= uint64_t(t.grey[g[i]]) << (16 * i + 8);
-      for (int i = 0; i < 4; ++i) hi |= uint64_t(t.grey[g[i + 4]]) << (16 * i + 8);
-      std::memcpy(&oldLo, out, 8);
-      std::memcpy(&oldHi, out + 8, 8);
-      constexpr uint64_t kFirst = 0x00FF00FF00FF00FFull;  // the first byte of each pixel stays
-      lo |= oldLo & kFirst;
-      hi |= oldHi & kFirst;
-      std::memcpy(out, &lo, 8);
-      std::memcpy(out + 8, &hi, 8);
     }
   };
   const uint8_t zeros[8] = {0, 0, 0, 0, 0, 0, 0, 0}, ones[8] = {255, 255, 255, 255, 255, 255, 255, 255};
-  std::memset(paper8, 0, sizeof paper8);
-  std::memset(ink8, 0, sizeof ink8);
+  uint8_t paper8[4] = {}, ink8[4] = {};
   fill(paper8, zeros);
   fill(ink8, ones);
-  for (int64_t r = 0; r < fh; ++r) {
-    const uint8_t* g = c.glyph + r * fw;
-    uint8_t* out = first + r * stride;
-    for (int64_t k = 0; k < fw; k += 8, g += 8, out += kBytes8) {
+  for (int64_t r = 0; r < c.fh; ++r) {
+    const uint8_t* g = c.glyph + r * c.fw;
+    uint8_t* out = c.first + r * c.stride;
+    for (int64_t k = 0; k < c.fw; k += 8, g += 8, out += kBytes8) {
       uint64_t v;
       std::memcpy(&v, g, 8);
-      const uint8_t* same = v == 0 ? paper8 : v == ~uint64_t(0) ? ink8 : nullptr;
-      if constexpr (Depth == 16) {
-        // The first byte of each pixel keeps what it held.
-        if (same) {
-          uint64_t lo, hi, newLo, newHi;
-          constexpr uint64_t kFirst = 0x00FF00FF00FF00FFull;
-          std::memcpy(&lo, out, 8);
-          std::memcpy(&hi, out + 8, 8);
-          std::memcpy(&newLo, same, 8);
-          std::memcpy(&newHi, same + 8, 8);
-          lo = (lo & kFirst) | (newLo & ~kFirst);
-          hi = (hi & kFirst) | (newHi & ~kFirst);
-          std::memcpy(out, &lo, 8);
-          std::memcpy(out + 8, &hi, 8);
+      if (v == 0)
+        std::memcpy(out, paper8, kBytes8);
+      else if (v == ~uint64_t(0))
+        std::memcpy(out, ink8, kBytes8);
+      else
+        fill(out, g);
+    }
+  }
+}
+
+// One pixel at 1 or 4 bits from the pair's table; p is the byte that holds it.
+template <int Depth>
+__attribute__((always_inline)) inline void putTablePixel(uint8_t* p, int64_t px, unsigned g, const PairTable& t) {
+  if constexpr (Depth == 1) {
+    const uint8_t bit = uint8_t(0x80u >> (px & 7));
+    *p = t.bit[g] ? uint8_t(*p | bit) : uint8_t(*p & ~bit);
+  } else {
+    const uint8_t index = t.four[g];
+    *p = (px & 1) ? uint8_t((*p & 0xF0) | index) : uint8_t((*p & 0x0F) | (index << 4));
+  }
+}
+
+template <int Depth>
+__attribute__((always_inline)) inline void formulaCellBody(const WholeCell& c) {
+  const int64_t fw = c.fw, fh = c.fh, stride = c.stride;
+  if constexpr (Depth == 1 || Depth == 4) {
+    const PairTable& t = pairTable(c.ink, c.paper);
+    if (fw % 8 == 0 && c.px0 % 8 == 0) return cellTable<Depth>(c, t);
+    for (int64_t r = 0; r < fh; ++r) {
+      const uint8_t* g = c.glyph + r * fw;
+      uint8_t* row = c.first + r * stride;
+      for (int64_t k = 0; k < fw; ++k) {
+        const int64_t px = c.px0 + k;
+        putTablePixel<Depth>(row + (((px * Depth) >> 3) - ((c.px0 * Depth) >> 3)), px, g[k], t);
+      }
+    }
+  } else {
+    const Rgb ink = paletteEntry(c.ink), paper = paletteEntry(c.paper);
+    const unsigned inkGrey = greyOf(ink), paperGrey = greyOf(paper);
+    for (int64_t r = 0; r < fh; ++r) {
+      const uint8_t* __restrict g = c.glyph + r * fw;
+      uint8_t* __restrict out = c.first + r * stride;
+      for (int64_t k = 0; k < fw; ++k) {
+        const unsigned v = g[k];
+        if constexpr (Depth == 8) {
+          out[k] = uint8_t(blend(v, inkGrey, paperGrey));
+        } else if constexpr (Depth == 16) {
+          out[2 * k + 1] = uint8_t(blend(v, inkGrey, paperGrey));
         } else {
-          fill(out, g);
+          uint8_t* p = out + (Depth / 8) * k + (Depth == 32);
+          p[0] = uint8_t(blend(v, ink.r, paper.r));
+          p[1] = uint8_t(blend(v, ink.g, paper.g));
+          p[2] = uint8_t(blend(v, ink.b, paper.b));
         }
-      } else {
-        if (same)
-          std::memcpy(out, same, kBytes8);
-        else
-          fill(out, g);
       }
     }
   }
 }
 
+template <int Depth>
+__attribute__((KOLVANE_O3 noinline)) void formulaCell(const WholeCell& c) {
+  formulaCellBody<Depth>(c);
+}
+
 #ifdef KOLVANE_X86
+// The same loops compiled for AVX2: what the compiler makes of them, to measure the kernels by.
+template <int Depth>
+__attribute__((KOLVANE_O3 noinline, target("avx2"))) void formulaCellAvx2(const WholeCell& c) {
+  formulaCellBody<Depth>(c);
+}
+
+// ---- AVX2 kernels ---------------------------------------------------------------------------
+// Each works on pieces of 16 pixels of two glyph rows: the low lane holds a piece of row r, the
+// high lane the same piece of row r + 1, so every step stays in-lane. An odd last row is drawn
+// as a pair of itself.
+#define KOLVANE_AVX2 __attribute__((target("avx2"), always_inline)) inline
+
 // floor(g * v / 255) for g and v in 0 to 255, from the 16-bit lane x = 257 g: the high byte of
 // x * (256 v + 1) / 65536. One multiplication instead of a product and a division.
 inline short weight(unsigned v) { return short(uint16_t(v * 256 + 1)); }
 
-// One channel of 8 pixels: g * ink / 255 + (255 - g) * paper / 255; notX = 257 (255 - g).
-__attribute__((target("ssse3"))) inline __m128i blend8(__m128i x, __m128i notX, __m128i ink, __m128i paper) {
-  return _mm_add_epi16(_mm_srli_epi16(_mm_mulhi_epu16(x, ink), 8), _mm_srli_epi16(_mm_mulhi_epu16(notX, paper), 8));
-}
-
-// Byte selectors that turn planar red, green, blue of 16 pixels into 48 interleaved bytes.
-#define KOLVANE_RGB_MASKS(set)                                              \
-  const char X = char(0x80);                                                \
-  const auto r0 = set(0, X, X, 1, X, X, 2, X, X, 3, X, X, 4, X, X, 5);      \
-  const auto g0 = set(X, 0, X, X, 1, X, X, 2, X, X, 3, X, X, 4, X, X);      \
-  const auto b0 = set(X, X, 0, X, X, 1, X, X, 2, X, X, 3, X, X, 4, X);      \
-  const auto r1 = set(X, X, 6, X, X, 7, X, X, 8, X, X, 9, X, X, 10, X);     \
-  const auto g1 = set(5, X, X, 6, X, X, 7, X, X, 8, X, X, 9, X, X, 10);     \
-  const auto b1 = set(X, 5, X, X, 6, X, X, 7, X, X, 8, X, X, 9, X, X);      \
-  const auto r2 = set(X, 11, X, X, 12, X, X, 13, X, X, 14, X, X, 15, X, X); \
-  const auto g2 = set(X, X, 11, X, X, 12, X, X, 13, X, X, 14, X, X, 15, X); \
-  const auto b2 = set(10, X, X, 11, X, X, 12, X, X, 13, X, X, 14, X, X, 15);
-
-__attribute__((target("ssse3"))) inline __m128i mix3(__m128i r, __m128i g, __m128i b, __m128i mr, __m128i mg,
-                                                     __m128i mb) {
-  return _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(r, mr), _mm_shuffle_epi8(g, mg)), _mm_shuffle_epi8(b, mb));
-}
-
-// n pixels (a multiple of 16) of one row at 24 or 32 bits.
-__attribute__((target("ssse3"))) void rowVector(const Cell& c, const uint8_t* glyph, uint8_t* dst, int64_t n) {
-  const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi8(-1);
-  const __m128i inkR = _mm_set1_epi16(weight(c.ink.r)), inkG = _mm_set1_epi16(weight(c.ink.g)),
-                inkB = _mm_set1_epi16(weight(c.ink.b));
-  const __m128i paperR = _mm_set1_epi16(weight(c.paper.r)), paperG = _mm_set1_epi16(weight(c.paper.g)),
-                paperB = _mm_set1_epi16(weight(c.paper.b));
-  const bool depth24 = c.depth == 24;
-  KOLVANE_RGB_MASKS(_mm_setr_epi8)
-  for (int64_t k = 0; k < n; k += 16) {
-    const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(glyph + k));
-    const __m128i xLo = _mm_unpacklo_epi8(g, g), xHi = _mm_unpackhi_epi8(g, g);
-    const __m128i nLo = _mm_xor_si128(xLo, ones), nHi = _mm_xor_si128(xHi, ones);
-    const __m128i r = _mm_packus_epi16(blend8(xLo, nLo, inkR, paperR), blend8(xHi, nHi, inkR, paperR));
-    const __m128i gr = _mm_packus_epi16(blend8(xLo, nLo, inkG, paperG), blend8(xHi, nHi, inkG, paperG));
-    const __m128i b = _mm_packus_epi16(blend8(xLo, nLo, inkB, paperB), blend8(xHi, nHi, inkB, paperB));
-    if (depth24) {
-      uint8_t* out = dst + 3 * k;
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), mix3(r, gr, b, r0, g0, b0));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), mix3(r, gr, b, r1, g1, b1));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32), mix3(r, gr, b, r2, g2, b2));
-    } else {
-      // 32 bits: red, green, blue into bytes 1 to 3; byte 0 keeps what it held.
-      uint8_t* out = dst + 4 * k;
-      const __m128i rg0 = _mm_unpacklo_epi8(r, gr), rg1 = _mm_unpackhi_epi8(r, gr);
-      const __m128i bz0 = _mm_unpacklo_epi8(b, zero), bz1 = _mm_unpackhi_epi8(b, zero);
-      const __m128i keep = _mm_set1_epi32(0xFF);
-      const __m128i parts[4] = {_mm_unpacklo_epi16(rg0, bz0), _mm_unpackhi_epi16(rg0, bz0),
-                                _mm_unpacklo_epi16(rg1, bz1), _mm_unpackhi_epi16(rg1, bz1)};
-      for (int j = 0; j < 4; ++j) {
-        __m128i* at = reinterpret_cast<__m128i*>(out + 16 * j);
-        const __m128i old = _mm_and_si128(_mm_loadu_si128(at), keep);
-        _mm_storeu_si128(at, _mm_or_si128(old, _mm_slli_epi32(parts[j], 8)));
-      }
-    }
-  }
-}
-
-// 16 grey bytes of a glyph row in the low lane and the same piece of the next row in the high lane.
-__attribute__((target("avx2"))) inline __m256i twoGlyphRows(const uint8_t* piece, int64_t rowLength) {
-  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(piece))),
-                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(piece + rowLength)), 1);
-}
-
-__attribute__((target("avx2"))) inline __m256i mix3x2(__m256i r, __m256i g, __m256i b, __m256i mr, __m256i mg,
-                                                      __m256i mb) {
-  return _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(r, mr), _mm256_shuffle_epi8(g, mg)),
-                         _mm256_shuffle_epi8(b, mb));
-}
-
-__attribute__((target("avx2"))) inline __m256i blend16x2(__m256i x, __m256i notX, __m256i ink, __m256i paper) {
+KOLVANE_AVX2 __m256i blend16(__m256i x, __m256i notX, __m256i ink, __m256i paper) {
   return _mm256_add_epi16(_mm256_srli_epi16(_mm256_mulhi_epu16(x, ink), 8),
                           _mm256_srli_epi16(_mm256_mulhi_epu16(notX, paper), 8));
 }
 
-__attribute__((target("avx2"))) inline __m256i twice(__m128i v) {
-  return _mm256_inserti128_si256(_mm256_castsi128_si256(v), v, 1);
-}
-
-// The three channel planes of 32 greys (two 16-pixel pieces, one per lane).
-struct Planes {
-  __m256i red, green, blue;
+// g spread into the 16-bit lanes x = 257 g (low half and high half of each lane) and 257 (255 - g).
+struct Spread {
+  __m256i lo, hi, notLo, notHi;
 };
-
-struct Weights {
-  __m256i inkR, inkG, inkB, paperR, paperG, paperB;
-};
-
-__attribute__((target("avx2"))) inline Planes blendPlanes(__m256i g, const Weights& w) {
+KOLVANE_AVX2 Spread spread(__m256i g) {
   const __m256i ones = _mm256_set1_epi8(-1);
-  const __m256i xLo = _mm256_unpacklo_epi8(g, g), xHi = _mm256_unpackhi_epi8(g, g);
-  const __m256i nLo = _mm256_xor_si256(xLo, ones), nHi = _mm256_xor_si256(xHi, ones);
-  return {_mm256_packus_epi16(blend16x2(xLo, nLo, w.inkR, w.paperR), blend16x2(xHi, nHi, w.inkR, w.paperR)),
-          _mm256_packus_epi16(blend16x2(xLo, nLo, w.inkG, w.paperG), blend16x2(xHi, nHi, w.inkG, w.paperG)),
-          _mm256_packus_epi16(blend16x2(xLo, nLo, w.inkB, w.paperB), blend16x2(xHi, nHi, w.inkB, w.paperB))};
+  const __m256i lo = _mm256_unpacklo_epi8(g, g), hi = _mm256_unpackhi_epi8(g, g);
+  return {lo, hi, _mm256_xor_si256(lo, ones), _mm256_xor_si256(hi, ones)};
 }
 
-// Selectors of the 48 interleaved bytes, the same in both lanes.
-struct Masks24 {
-  __m256i r0, g0, b0, r1, g1, b1, r2, g2, b2;
+// One channel of 32 pixels as bytes, in the pixels' order within each lane.
+KOLVANE_AVX2 __m256i channel(const Spread& s, __m256i ink, __m256i paper) {
+  return _mm256_packus_epi16(blend16(s.lo, s.notLo, ink, paper), blend16(s.hi, s.notHi, ink, paper));
+}
+
+KOLVANE_AVX2 __m256i twice(__m128i v) { return _mm256_inserti128_si256(_mm256_castsi128_si256(v), v, 1); }
+
+// A function of g given as runs, for 32 pixels: the sum of the deltas of the starts at or below g.
+struct RunVectors {
+  int count;
+  __m256i first;
+  __m256i start[kMaxRuns], delta[kMaxRuns];
+};
+KOLVANE_AVX2 void runVectors(const Runs& runs, RunVectors& v) {
+  v.count = runs.count < kMaxRuns ? runs.count : kMaxRuns;
+  v.first = _mm256_set1_epi8(char(runs.first));
+  for (int i = 0; i < v.count; ++i) {
+    v.start[i] = _mm256_set1_epi8(char(runs.start[i]));
+    v.delta[i] = _mm256_set1_epi8(char(runs.delta[i]));
+  }
+}
+KOLVANE_AVX2 __m256i runValues(const RunVectors& v, __m256i g) {
+  __m256i sum = v.first;
+  for (int i = 0; i < v.count; ++i) {
+    const __m256i reached = _mm256_cmpeq_epi8(_mm256_max_epu8(g, v.start[i]), g);
+    sum = _mm256_add_epi8(sum, _mm256_and_si256(reached, v.delta[i]));
+  }
+  return sum;
+}
+
+template <int Depth>
+struct Kernel;
+
+// 24 bits: three planes interleaved into 48 bytes per row; pieces all paper or all ink (most of
+// a typical glyph) are the palette colours themselves, repeated.
+template <>
+struct Kernel<24> {
+  __m256i inkR, inkG, inkB, paperR, paperG, paperB;
+  __m256i m[9];  // selectors: planes of 16 pixels to the three 16-byte parts of 48 interleaved bytes
+  __m256i paperLow, paperHigh, inkLow, inkHigh;  // a row's first 32 and last 16 bytes
+
+  KOLVANE_AVX2 static void solid(const Rgb& c, __m256i& low, __m256i& high) {
+    const __m256i v = _mm256_set1_epi32(int(c.r | c.g << 8 | c.b << 16));
+    low = _mm256_shuffle_epi8(v, _mm256_setr_epi8(0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1,
+                                                  2, 0, 1, 2, 0, 1, 2, 0, 1));
+    high = _mm256_shuffle_epi8(v, _mm256_setr_epi8(2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 2, 0, 1, 2, 0, 1, 2,
+                                                   0, 1, 2, 0, 1, 2, 0, 1, 2));
+  }
+
+  KOLVANE_AVX2 explicit Kernel(const WholeCell& c) {
+    const Rgb ink = paletteEntry(c.ink), paper = paletteEntry(c.paper);
+    inkR = _mm256_set1_epi16(weight(ink.r)), inkG = _mm256_set1_epi16(weight(ink.g));
+    inkB = _mm256_set1_epi16(weight(ink.b));
+    paperR = _mm256_set1_epi16(weight(paper.r)), paperG = _mm256_set1_epi16(weight(paper.g));
+    paperB = _mm256_set1_epi16(weight(paper.b));
+    const char X = char(0x80);
+    const __m128i sel[9] = {
+        _mm_setr_epi8(0, X, X, 1, X, X, 2, X, X, 3, X, X, 4, X, X, 5),
+        _mm_setr_epi8(X, 0, X, X, 1, X, X, 2, X, X, 3, X, X, 4, X, X),
+        _mm_setr_epi8(X, X, 0, X, X, 1, X, X, 2, X, X, 3, X, X, 4, X),
+        _mm_setr_epi8(X, X, 6, X, X, 7, X, X, 8, X, X, 9, X, X, 10, X),
+        _mm_setr_epi8(5, X, X, 6, X, X, 7, X, X, 8, X, X, 9, X, X, 10),
+        _mm_setr_epi8(X, 5, X, X, 6, X, X, 7, X, X, 8, X, X, 9, X, X),
+        _mm_setr_epi8(X, 11, X, X, 12, X, X, 13, X, X, 14, X, X, 15, X, X),
+        _mm_setr_epi8(X, X, 11, X, X, 12, X, X, 13, X, X, 14, X, X, 15, X),
+        _mm_setr_epi8(10, X, X, 11, X, X, 12, X, X, 13, X, X, 14, X, X, 15),
+    };
+    for (int i = 0; i < 9; ++i) m[i] = twice(sel[i]);
+    solid(paper, paperLow, paperHigh);
+    solid(ink, inkLow, inkHigh);
+  }
+
+  KOLVANE_AVX2 __m256i part(__m256i r, __m256i g, __m256i b, int i) const {
+    return _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(r, m[3 * i]), _mm256_shuffle_epi8(g, m[3 * i + 1])),
+                           _mm256_shuffle_epi8(b, m[3 * i + 2]));
+  }
+
+  KOLVANE_AVX2 void piece(__m256i g, uint8_t* a, uint8_t* b, int64_t k) const {
+    a += 3 * k, b += 3 * k;
+    const __m256i ones = _mm256_set1_epi8(-1);
+    if (_mm256_testz_si256(g, g)) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(a), paperLow);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(a + 32), _mm256_castsi256_si128(paperHigh));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(b), paperLow);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(b + 32), _mm256_castsi256_si128(paperHigh));
+      return;
+    }
+    if (_mm256_testc_si256(g, ones)) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(a), inkLow);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(a + 32), _mm256_castsi256_si128(inkHigh));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(b), inkLow);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(b + 32), _mm256_castsi256_si128(inkHigh));
+      return;
+    }
+    const Spread s = spread(g);
+    const __m256i red = channel(s, inkR, paperR), green = channel(s, inkG, paperG), blue = channel(s, inkB, paperB);
+    const __m256i o0 = part(red, green, blue, 0), o1 = part(red, green, blue, 1), o2 = part(red, green, blue, 2);
+    // Each row's 48 bytes in two stores: the first 32 from both low or both high lanes.
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(a), _mm256_permute2x128_si256(o0, o1, 0x20));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(a + 32), _mm256_castsi256_si128(o2));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(b), _mm256_permute2x128_si256(o0, o1, 0x31));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(b + 32), _mm256_extracti128_si256(o2, 1));
+  }
 };
 
-__attribute__((target("avx2"))) inline void interleave(const Planes& p, const Masks24& m, __m256i out[3]) {
-  out[0] = mix3x2(p.red, p.green, p.blue, m.r0, m.g0, m.b0);
-  out[1] = mix3x2(p.red, p.green, p.blue, m.r1, m.g1, m.b1);
-  out[2] = mix3x2(p.red, p.green, p.blue, m.r2, m.g2, m.b2);
-}
+// 32 bits: red, green, blue into bytes 1 to 3 of each pixel; byte 0 keeps what it held.
+template <>
+struct Kernel<32> {
+  __m256i inkR, inkG, inkB, paperR, paperG, paperB;
+  __m256i paperPixel, inkPixel;
 
-// A whole cell whose width is a multiple of 16, two rows at a time: the low lane holds a
-// 16-pixel piece of row r, the high lane the same piece of row r + 1; every step stays in-lane.
-// Pieces all paper or all ink (most of a typical glyph) take bytes worked out once per cell.
-// Width, when not 0, is the cell width known at compile time (the common 16).
+  KOLVANE_AVX2 explicit Kernel(const WholeCell& c) {
+    const Rgb ink = paletteEntry(c.ink), paper = paletteEntry(c.paper);
+    inkR = _mm256_set1_epi16(weight(ink.r)), inkG = _mm256_set1_epi16(weight(ink.g));
+    inkB = _mm256_set1_epi16(weight(ink.b));
+    paperR = _mm256_set1_epi16(weight(paper.r)), paperG = _mm256_set1_epi16(weight(paper.g));
+    paperB = _mm256_set1_epi16(weight(paper.b));
+    paperPixel = _mm256_set1_epi32(int((paper.r | paper.g << 8 | paper.b << 16) << 8));
+    inkPixel = _mm256_set1_epi32(int((ink.r | ink.g << 8 | ink.b << 16) << 8));
+  }
+
+  KOLVANE_AVX2 static void put(uint8_t* a, uint8_t* b, __m256i v) {
+    const __m256i keep = _mm256_set1_epi32(0xFF);
+    const __m256i old = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)), 1);
+    const __m256i out = _mm256_or_si256(_mm256_and_si256(old, keep), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(a), _mm256_castsi256_si128(out));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(b), _mm256_extracti128_si256(out, 1));
+  }
+
+  KOLVANE_AVX2 void piece(__m256i g, uint8_t* a, uint8_t* b, int64_t k) const {
+    a += 4 * k, b += 4 * k;
+    const __m256i ones = _mm256_set1_epi8(-1);
+    if (_mm256_testz_si256(g, g) || _mm256_testc_si256(g, ones)) {
+      const __m256i v = _mm256_testz_si256(g, g) ? paperPixel : inkPixel;
+      for (int j = 0; j < 4; ++j) put(a + 16 * j, b + 16 * j, v);
+      return;
+    }
+    const Spread s = spread(g);
+    const __m256i red = channel(s, inkR, paperR), green = channel(s, inkG, paperG), blue = channel(s, inkB, paperB);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i rg0 = _mm256_unpacklo_epi8(red, green), rg1 = _mm256_unpackhi_epi8(red, green);
+    const __m256i bz0 = _mm256_unpacklo_epi8(blue, zero), bz1 = _mm256_unpackhi_epi8(blue, zero);
+    put(a, b, _mm256_slli_epi32(_mm256_unpacklo_epi16(rg0, bz0), 8));
+    put(a + 16, b + 16, _mm256_slli_epi32(_mm256_unpackhi_epi16(rg0, bz0), 8));
+    put(a + 32, b + 32, _mm256_slli_epi32(_mm256_unpacklo_epi16(rg1, bz1), 8));
+    put(a + 48, b + 48, _mm256_slli_epi32(_mm256_unpackhi_epi16(rg1, bz1), 8));
+  }
+};
+
+// 8 and 16 bits: one channel of the same blend, between the two greys.
+struct GreyKernel {
+  __m256i ink, paper;
+  KOLVANE_AVX2 explicit GreyKernel(const WholeCell& c) {
+    ink = _mm256_set1_epi16(weight(greyOf(paletteEntry(c.ink))));
+    paper = _mm256_set1_epi16(weight(greyOf(paletteEntry(c.paper))));
+  }
+  KOLVANE_AVX2 __m256i greys(__m256i g) const { return channel(spread(g), ink, paper); }
+};
+
+template <>
+struct Kernel<8> : GreyKernel {
+  KOLVANE_AVX2 explicit Kernel(const WholeCell& c) : GreyKernel(c) {}
+  KOLVANE_AVX2 void piece(__m256i g, uint8_t* a, uint8_t* b, int64_t k) const {
+    const __m256i v = greys(g);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(a + k), _mm256_castsi256_si128(v));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(b + k), _mm256_extracti128_si256(v, 1));
+  }
+};
+
+// 16 bits: the grey into the second byte of each pixel; the first byte keeps what it held.
+template <>
+struct Kernel<16> : GreyKernel {
+  KOLVANE_AVX2 explicit Kernel(const WholeCell& c) : GreyKernel(c) {}
+  KOLVANE_AVX2 static void put(uint8_t* p, __m256i v) {
+    const __m256i keep = _mm256_set1_epi16(0xFF);
+    const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_or_si256(_mm256_and_si256(old, keep), v));
+  }
+  KOLVANE_AVX2 void piece(__m256i g, uint8_t* a, uint8_t* b, int64_t k) const {
+    const __m256i v = greys(g), zero = _mm256_setzero_si256();
+    const __m256i lo = _mm256_unpacklo_epi8(zero, v), hi = _mm256_unpackhi_epi8(zero, v);
+    put(a + 2 * k, _mm256_permute2x128_si256(lo, hi, 0x20));
+    put(b + 2 * k, _mm256_permute2x128_si256(lo, hi, 0x31));
+  }
+};
+
+// 1 bit: the pair's bits as runs of g, as bytes of ones; pixel 0 of a byte is its high bit.
+template <>
+struct Kernel<1> {
+  RunVectors runs;
+  KOLVANE_AVX2 explicit Kernel(const WholeCell& c) { runVectors(pairTable(c.ink, c.paper).bitRuns, runs); }
+  KOLVANE_AVX2 void piece(__m256i g, uint8_t* a, uint8_t* b, int64_t k) const {
+    // Each group of eight bytes reversed, so that the movemask puts pixel 0 into bit 7.
+    const __m256i reverse = _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2,
+                                             1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
+    const uint32_t bits = uint32_t(_mm256_movemask_epi8(_mm256_shuffle_epi8(runValues(runs, g), reverse)));
+    const uint16_t rowA = uint16_t(bits), rowB = uint16_t(bits >> 16);
+    std::memcpy(a + k / 8, &rowA, 2);
+    std::memcpy(b + k / 8, &rowB, 2);
+  }
+};
+
+// 4 bits: the pair's indices as runs of g, two pixels to a byte, the even pixel high.
+template <>
+struct Kernel<4> {
+  RunVectors runs;
+  KOLVANE_AVX2 explicit Kernel(const WholeCell& c) { runVectors(pairTable(c.ink, c.paper).fourRuns, runs); }
+  KOLVANE_AVX2 void piece(__m256i g, uint8_t* a, uint8_t* b, int64_t k) const {
+    const __m256i pairs = _mm256_maddubs_epi16(runValues(runs, g), _mm256_set1_epi16(0x0110));
+    const __m256i bytes = _mm256_packus_epi16(pairs, pairs);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(a + k / 2), _mm256_castsi256_si128(bytes));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(b + k / 2), _mm256_extracti128_si256(bytes, 1));
+  }
+};
+
+// Width, when not 0, is the cell width known at compile time (the common 16): two rows of such a
+// glyph are one load.
 template <int Depth, int Width>
-__attribute__((target("avx2,prfchw"))) void cellAvx2(const Cell& c, uint8_t* first) {
+__attribute__((target("avx2,prfchw"), noinline)) void cellAvx2(const WholeCell& c) {
   // Everything in locals: the stores through byte pointers would otherwise reload the record.
   const int64_t fw = Width ? Width : c.fw, fh = c.fh, stride = c.stride;
-  const uint8_t* const glyphs = c.glyph;
-  const Weights w{_mm256_set1_epi16(weight(c.ink.r)),   _mm256_set1_epi16(weight(c.ink.g)),
-                  _mm256_set1_epi16(weight(c.ink.b)),   _mm256_set1_epi16(weight(c.paper.r)),
-                  _mm256_set1_epi16(weight(c.paper.g)), _mm256_set1_epi16(weight(c.paper.b))};
-  const __m256i ones = _mm256_set1_epi8(-1);
-  const Planes paper = blendPlanes(_mm256_setzero_si256(), w), ink = blendPlanes(ones, w);
-  if constexpr (Depth == 24) {
-    KOLVANE_RGB_MASKS(_mm_setr_epi8)
-    const __m256i R0 = twice(r0), G0 = twice(g0), B0 = twice(b0), R1 = twice(r1), G1 = twice(g1), B1 = twice(b1),
-                  R2 = twice(r2), G2 = twice(g2), B2 = twice(b2);
-    const Masks24 m{R0, G0, B0, R1, G1, B1, R2, G2, B2};
-    __m256i paperOut[3], inkOut[3];
-    interleave(paper, m, paperOut);
-    interleave(ink, m, inkOut);
-    for (int64_t r = 0; r + 1 < fh; r += 2) {
-      const uint8_t* glyph = glyphs + r * fw;
-      uint8_t* rowA = first + r * stride;
-      uint8_t* rowB = rowA + stride;
-      for (int64_t k = 0; k < fw; k += 16) {
-        const __m256i g = twoGlyphRows(glyph + k, fw);
-        __m256i o[3];
-        if (_mm256_testz_si256(g, g)) {
-          o[0] = paperOut[0], o[1] = paperOut[1], o[2] = paperOut[2];
-        } else if (_mm256_testc_si256(g, ones)) {
-          o[0] = inkOut[0], o[1] = inkOut[1], o[2] = inkOut[2];
-        } else {
-          interleave(blendPlanes(g, w), m, o);
-        }
-        uint8_t* a = rowA + 3 * k;
-        uint8_t* b = rowB + 3 * k;
-        // The cell after next along this row: its last line is the one no cell has touched yet,
-        // fetched for writing while this one is drawn. A fetch past the memory is harmless.
-        if (k + 16 >= fw) {
-          __builtin_prefetch(a + 48 + 3 * fw - 1, 1, 3);
-          __builtin_prefetch(b + 48 + 3 * fw - 1, 1, 3);
-        }
-        // Each row's 48 bytes in two stores: the first 32 from both low or both high lanes.
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(a), _mm256_permute2x128_si256(o[0], o[1], 0x20));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(a + 32), _mm256_castsi256_si128(o[2]));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(b), _mm256_permute2x128_si256(o[0], o[1], 0x31));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(b + 32), _mm256_extracti128_si256(o[2], 1));
-      }
+  const uint8_t* const glyph = c.glyph;
+  uint8_t* const first = c.first;
+  const Kernel<Depth> kernel(c);
+  int64_t r = 0;
+  for (; r + 1 < fh; r += 2) {
+    const uint8_t* g = glyph + r * fw;
+    uint8_t* a = first + r * stride;
+    if constexpr (Depth >= 24) {
+      // The same two lines of the next cell along the row, fetched for writing while this one is
+      // drawn: a screen of cells is written faster than the lines arrive otherwise. A fetch past
+      // the memory is harmless.
+      constexpr int64_t kBytes = Depth / 8;
+      __builtin_prefetch(a + 2 * kBytes * fw - 1, 1, 3);
+      __builtin_prefetch(a + stride + 2 * kBytes * fw - 1, 1, 3);
     }
-  } else {
-    const __m256i zero = _mm256_setzero_si256(), keep = _mm256_set1_epi32(0xFF);
-    for (int64_t r = 0; r + 1 < fh; r += 2) {
-      const uint8_t* glyph = glyphs + r * fw;
-      uint8_t* rowA = first + r * stride;
-      uint8_t* rowB = rowA + stride;
+    if constexpr (Width == 16) {
+      kernel.piece(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(g)), a, a + stride, 0);
+    } else {
       for (int64_t k = 0; k < fw; k += 16) {
-        const __m256i g = twoGlyphRows(glyph + k, fw);
-        const Planes p = _mm256_testz_si256(g, g) ? paper : _mm256_testc_si256(g, ones) ? ink : blendPlanes(g, w);
-        const __m256i rg0 = _mm256_unpacklo_epi8(p.red, p.green), rg1 = _mm256_unpackhi_epi8(p.red, p.green);
-        const __m256i bz0 = _mm256_unpacklo_epi8(p.blue, zero), bz1 = _mm256_unpackhi_epi8(p.blue, zero);
-        const __m256i parts[4] = {_mm256_unpacklo_epi16(rg0, bz0), _mm256_unpackhi_epi16(rg0, bz0),
-                                  _mm256_unpacklo_epi16(rg1, bz1), _mm256_unpackhi_epi16(rg1, bz1)};
-        uint8_t* a = rowA + 4 * k;
-        uint8_t* b = rowB + 4 * k;
-        for (int j = 0; j < 4; ++j) {
-          const __m256i old = _mm256_inserti128_si256(
-              _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * j))),
-              _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * j)), 1);
-          const __m256i v = _mm256_or_si256(_mm256_and_si256(old, keep), _mm256_slli_epi32(parts[j], 8));
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(a + 16 * j), _mm256_castsi256_si128(v));
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(b + 16 * j), _mm256_extracti128_si256(v, 1));
-        }
+        const __m256i pair =
+            _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(g + k))),
+                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(g + fw + k)), 1);
+        kernel.piece(pair, a, a + stride, k);
       }
     }
   }
-  // An odd last row.
-  if (fh % 2) rowVector(c, glyphs + (fh - 1) * fw, first + (fh - 1) * stride, fw);
+  if (r < fh) {
+    const uint8_t* g = glyph + r * fw;
+    uint8_t* a = first + r * stride;
+    for (int64_t k = 0; k < fw; k += 16)
+      kernel.piece(twice(_mm_loadu_si128(reinterpret_cast<const __m128i*>(g + k))), a, a, k);
+  }
 }
-#undef KOLVANE_RGB_MASKS
+#undef KOLVANE_AVX2
 
-enum class VectorLevel { None, Ssse3, Avx2 };
-VectorLevel cpuVectorLevel() {
+bool cpuHasAvx2() {
   __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2")) return VectorLevel::Avx2;
-  if (__builtin_cpu_supports("ssse3")) return VectorLevel::Ssse3;
-  return VectorLevel::None;
+  return __builtin_cpu_supports("avx2");
 }
-const VectorLevel g_cpuLevel = cpuVectorLevel();
-#else
-enum class VectorLevel { None };
-const VectorLevel g_cpuLevel = VectorLevel::None;
+const bool g_avx2 = cpuHasAvx2();
 #endif
 std::atomic<bool> g_vectorAllowed{true};
 
-void drawCell(const Cell& c) {
-  [[maybe_unused]] const VectorLevel level =
-      g_vectorAllowed.load(std::memory_order_relaxed) && (c.depth == 24 || c.depth == 32) ? g_cpuLevel
-                                                                                          : VectorLevel::None;
+template <int Depth>
+void wholeCellAtDepth(const WholeCell& c) {
 #ifdef KOLVANE_X86
-  // The common case in one piece: the whole cell inside the block, its glyph wholly in the font.
-  if (level == VectorLevel::Avx2 && c.fw % 16 == 0 && c.available >= c.fw * c.fh) {
-    const int64_t first = c.base + c.py0 * c.stride + pixelOffset(c.depth, c.px0);
-    const int64_t last = first + (c.fh - 1) * c.stride + (c.depth / 8) * c.fw - 1;
-    if (first >= c.low && last <= c.high) {
-      if (c.depth == 24)
-        c.fw == 16 ? cellAvx2<24, 16>(c, c.memory + first) : cellAvx2<24, 0>(c, c.memory + first);
-      else
-        cellAvx2<32, 0>(c, c.memory + first);
+  if (g_avx2) {
+    if (g_vectorAllowed.load(std::memory_order_relaxed) && c.fw % 16 == 0) {
+      bool runsFit = true;
+      if constexpr (Depth == 1) runsFit = pairTable(c.ink, c.paper).bitRuns.count <= kMaxRuns;
+      if constexpr (Depth == 4) runsFit = pairTable(c.ink, c.paper).fourRuns.count <= kMaxRuns;
+      if (runsFit) return c.fw == 16 ? cellAvx2<Depth, 16>(c) : cellAvx2<Depth, 0>(c);
+    }
+    return formulaCellAvx2<Depth>(c);
+  }
+#endif
+  formulaCell<Depth>(c);
+}
+
+void drawWholeCell(int64_t depth, const WholeCell& c) {
+  // Compares, not a table: the depth of a window stays, so the branches are predicted.
+  if (depth == 24)
+    wholeCellAtDepth<24>(c);
+  else if (depth == 32)
+    wholeCellAtDepth<32>(c);
+  else if (depth == 8)
+    wholeCellAtDepth<8>(c);
+  else if (depth == 16)
+    wholeCellAtDepth<16>(c);
+  else if (depth == 1)
+    wholeCellAtDepth<1>(c);
+  else
+    wholeCellAtDepth<4>(c);
+}
+
+// ---- Cells reaching past the block or the font's data ---------------------------------------
+
+// One pixel at any depth; p is the pixel's first byte (for 1 and 4 bits the byte holding it).
+void putPixel(int64_t depth, uint8_t* p, int64_t px, unsigned g, unsigned inkIndex, unsigned paperIndex) {
+  const Rgb ink = paletteEntry(inkIndex), paper = paletteEntry(paperIndex);
+  switch (depth) {
+    case 1: putTablePixel<1>(p, px, g, pairTable(inkIndex, paperIndex)); break;
+    case 4: putTablePixel<4>(p, px, g, pairTable(inkIndex, paperIndex)); break;
+    case 8: p[0] = uint8_t(blend(g, greyOf(ink), greyOf(paper))); break;
+    case 16: p[1] = uint8_t(blend(g, greyOf(ink), greyOf(paper))); break;
+    default: {
+      uint8_t* q = p + (depth == 32);
+      q[0] = uint8_t(blend(g, ink.r, paper.r));
+      q[1] = uint8_t(blend(g, ink.g, paper.g));
+      q[2] = uint8_t(blend(g, ink.b, paper.b));
+      break;
+    }
+  }
+}
+
+// Pixel by pixel, each written only where all its bytes lie inside [low, high], and only the
+// glyph bytes that the font's data holds.
+void drawPartialCell(int64_t depth, int64_t base, int64_t stride, int64_t low, int64_t high, int64_t px0,
+                     int64_t py0, int64_t fw, int64_t fh, const uint8_t* glyph, int64_t available, unsigned ink,
+                     unsigned paper) {
+  uint8_t* const memory = t_Memory.data();
+  for (int64_t r = 0; r < fh; ++r) {
+    int64_t n = available - r * fw;
+    if (n <= 0) break;
+    if (n > fw) n = fw;
+    const __int128 rowStart = base + __int128(py0 + r) * stride;
+    for (int64_t k = 0; k < n; ++k) {
+      const int64_t px = px0 + k;
+      const __int128 a = rowStart + ((__int128(px) * depth) >> 3), b = rowStart + ((__int128(px + 1) * depth - 1) >> 3);
+      if (a < low || b > high) continue;
+      putPixel(depth, memory + int64_t(a), px, glyph[r * fw + k], ink, paper);
+    }
+  }
+}
+
+// Draws the glyph of code at cell (x, y), which the caller has found inside the window: so the
+// font's cell is no wider and no higher than the window.
+void drawGlyph(const t_Window& w, const t_Font& font, uint8_t code, unsigned ink, unsigned paper, int64_t x,
+               int64_t y) {
+  const int64_t depth = w.BitDepth, fw = font.Width, fh = font.Height;
+  // Bits 1, 4, 8, 16, 24 and 32: the depths that draw.
+  if (depth < 1 || depth > 32 || !((0x101010112ull >> depth) & 1) || fw <= 0 || fh <= 0) return;
+  const int64_t size = int64_t(t_Memory.size()), fontSize = int64_t(font.Data.size());
+  const int64_t low = w.MemoryStart < 0 ? 0 : w.MemoryStart, high = w.MemoryEnd < size ? w.MemoryEnd : size - 1;
+  if (low > high) return;
+  const int64_t px0 = (x - 1) * fw, py0 = (y - 1) * fh;
+  // A record of the sizes that initialisation gives: every product below fits in 64 bits.
+  constexpr uint64_t kSide = uint64_t(1) << 24;
+  if (uint64_t(w.Width) <= kSide && uint64_t(w.Height) <= kSide && w.MemoryStart == low) {
+    const int64_t stride = (w.Width * depth) >> 3, glyphStart = code * fw * fh;
+    const int64_t rowFirst = w.MemoryStart + py0 * stride;
+    const int64_t first = rowFirst + ((px0 * depth) >> 3);
+    const int64_t last = rowFirst + (fh - 1) * stride + (((px0 + fw) * depth - 1) >> 3);
+    if (last <= high && glyphStart + fw * fh <= fontSize) {
+      const WholeCell c{t_Memory.data() + first, font.Data.data() + glyphStart, fw, fh, stride, px0, ink, paper};
+      drawWholeCell(depth, c);
       return;
     }
   }
-#endif
-  const PairTable& pair = pairTable(c.inkIndex, c.paperIndex);
-  // The common case at the depths of one byte or less per pixel: the whole cell inside the
-  // block, its glyph wholly in the font, eight pixels at a time on whole bytes.
-  if (c.depth <= 16 && c.fw % 8 == 0 && c.available >= c.fw * c.fh && (c.depth > 4 || c.px0 % 8 == 0)) {
-    const int64_t first = c.base + c.py0 * c.stride + pixelOffset(c.depth, c.px0);
-    int64_t a, last;
-    pixelBytes(c.depth, c.px0, c.fw, a, last);
-    last += c.base + (c.py0 + c.fh - 1) * c.stride;
-    if (first >= c.low && last <= c.high) {
-      uint8_t* at = c.memory + first;
-      switch (c.depth) {
-        case 1: cellTable<1>(c, at, pair); return;
-        case 4: cellTable<4>(c, at, pair); return;
-        case 8: cellTable<8>(c, at, pair); return;
-        case 16: cellTable<16>(c, at, pair); return;
-      }
-    }
-  }
-  for (int64_t r = 0; r < c.fh; ++r) {
-    // Pixels of this row that the font's data really holds.
-    int64_t n = c.available - r * c.fw;
-    if (n <= 0) break;
-    if (n > c.fw) n = c.fw;
-    const uint8_t* glyph = c.glyph + r * c.fw;
-    const int64_t rowStart = c.base + (c.py0 + r) * c.stride;
-    int64_t first, last;
-    pixelBytes(c.depth, c.px0, n, first, last);
-    if (rowStart + first >= c.low && rowStart + last <= c.high) {
-      uint8_t* row = c.memory + rowStart;
-      int64_t k = 0;
-#ifdef KOLVANE_X86
-      if (level != VectorLevel::None && n >= 16) {
-        const int64_t whole = n & ~int64_t(15);
-        rowVector(c, glyph, row + pixelOffset(c.depth, c.px0), whole);
-        k = whole;
-      }
-#endif
-      for (; k < n; ++k) {
-        const int64_t px = c.px0 + k;
-        putPixel(c, row + pixelOffset(c.depth, px), px, glyph[k], pair);
-      }
-    } else {
-      // A cell reaching past the block: only the bytes inside it are written.
-      for (int64_t k = 0; k < n; ++k) {
-        const int64_t px = c.px0 + k;
-        int64_t a, b;
-        pixelBytes(c.depth, px, 1, a, b);
-        if (rowStart + a < c.low || rowStart + b > c.high) continue;
-        putPixel(c, c.memory + rowStart + a, px, glyph[k], pair);
-      }
-    }
-  }
+  // Anything else pixel by pixel, the products in 128 bits: the record's fields may hold anything
+  // a program wrote there.
+  const __int128 stride = (__int128(w.Width) * depth) >> 3, glyphStart = __int128(code) * fw * fh;
+  if (glyphStart >= fontSize) return;
+  if (stride > INT64_MAX / 2 || fw > INT64_MAX / 64) return;  // no byte of such a cell lies in the memory
+  drawPartialCell(depth, w.MemoryStart, int64_t(stride), low, high, px0, py0, fw, fh,
+                  font.Data.data() + int64_t(glyphStart), int64_t(fontSize - glyphStart), ink, paper);
 }
 
-void notInitialized(const char* name, uint8_t window) {
+[[gnu::cold, gnu::noinline]] void notInitialized(const char* name, uint8_t window) {
   t_WriteLine(std::string(name) + ": Window #" + std::to_string(window) + " not initialized.");
 }
 
-// Code 0 to 255 as its Unicode scalar in UTF-8.
-std::string latin1Character(uint8_t code) {
-  if (code < 0x80) return std::string(1, char(code));
-  return std::string{char(0xC0 | (code >> 6)), char(0x80 | (code & 0x3F))};
+[[gnu::cold, gnu::noinline]] void illegalCoordinates(uint8_t window, int64_t x, int64_t y) {
+  t_WriteLine("t_PrintSymbol: Window #" + std::to_string(window) + " illegal coordinates (x = " + std::to_string(x) +
+              ", y = " + std::to_string(y) + ").");
+}
+
+[[gnu::cold, gnu::noinline]] void undrawableFormat(int64_t format) {
+  if (format == 0 || format == 100 || format == 102)
+    t_WriteLine("t_PrintSymbol: Font format must be uncompressed grey for text-printing.");
+  else
+    t_WriteLine("t_PrintSymbol: Illegal font format.");
+}
+
+// Code 0 to 255 as its Unicode scalar in UTF-8, on standard output.
+[[gnu::cold, gnu::noinline]] void writeCharacter(uint8_t code) {
+  if (code < 0x80)
+    t_WriteText(std::string(1, char(code)));
+  else
+    t_WriteText(std::string{char(0xC0 | (code >> 6)), char(0x80 | (code & 0x3F))});
 }
 }  // namespace
 
-// Lets tests compare the vector rows with the scalar formula.
+// Lets tests compare the vector kernels with the formula's loops.
 bool t_GlyphVectorPath(bool enabled) { return g_vectorAllowed.exchange(enabled); }
 
 void t_PrintSymbol(uint8_t window, uint8_t code, uint8_t colour, int64_t x, int64_t y) {
@@ -568,13 +663,13 @@ void t_PrintSymbol(uint8_t window, uint8_t code, uint8_t colour, int64_t x, int6
   t_Window& w = t_Windows[window];
   if (!w.Initialized || w.TextMemoryStart < 0) {
     if (w.TextRedirectOutput == 2)
-      t_WriteText(latin1Character(code));
+      writeCharacter(code);
     else if (w.TextRedirectOutput == 1)
       notInitialized("t_PrintSymbol", window);
     return;
   }
   if (w.TextRedirectOutput == 2) {
-    t_WriteText(latin1Character(code));
+    writeCharacter(code);
     return;
   }
   if (w.TextRedirectOutput != 1) return;
@@ -587,47 +682,15 @@ void t_PrintSymbol(uint8_t window, uint8_t code, uint8_t colour, int64_t x, int6
   if (w.TextInverse) std::swap(ink, paper);
   const int64_t fw = font.Width, fh = font.Height;
   if (x < 1 || y < 1 || __int128(x) * fw > w.Width || __int128(y) * fh > w.Height) {
-    t_WriteLine("t_PrintSymbol: Window #" + std::to_string(window) + " illegal coordinates (x = " + std::to_string(x) +
-                ", y = " + std::to_string(y) + ").");
+    illegalCoordinates(window, x, y);
     return;
   }
 
   if (code >= font.Start && code <= font.End) {
-    if (font.Format != 2) {
-      if (font.Format == 0 || font.Format == 100 || font.Format == 102)
-        t_WriteLine("t_PrintSymbol: Font format must be uncompressed grey for text-printing.");
-      else
-        t_WriteLine("t_PrintSymbol: Illegal font format.");
-    } else if (rowStride(w.BitDepth, w.Width) > 0 && fw > 0 && fh > 0) {
-      Cell c;
-      c.memory = t_Memory.data();
-      c.memorySize = int64_t(t_Memory.size());
-      c.base = w.MemoryStart;
-      c.low = w.MemoryStart < 0 ? 0 : w.MemoryStart;
-      c.high = w.MemoryEnd < c.memorySize ? w.MemoryEnd : c.memorySize - 1;
-      c.stride = rowStride(w.BitDepth, w.Width);
-      c.depth = w.BitDepth;
-      c.fw = fw;
-      c.fh = fh;
-      const int64_t glyphStart = int64_t(code) * fw * fh;
-      const int64_t size = int64_t(font.Data.size());
-      c.glyph = font.Data.data() + (glyphStart < size ? glyphStart : size);
-      c.available = glyphStart < size ? size - glyphStart : 0;
-      c.px0 = (x - 1) * fw;
-      c.py0 = (y - 1) * fh;
-      c.ink = paletteEntry(ink);
-      c.paper = paletteEntry(paper);
-      // The greys only where they are drawn: two divisions are a visible part of a 24-bit cell.
-      c.inkGrey = c.paperGrey = 0;
-      if (c.depth == 8 || c.depth == 16) {
-        c.inkGrey = (c.ink.r + c.ink.g + c.ink.b) / 3;
-        c.paperGrey = (c.paper.r + c.paper.g + c.paper.b) / 3;
-      }
-      c.code = code;
-      c.inkIndex = uint8_t(ink);
-      c.paperIndex = uint8_t(paper);
-      if (c.available > 0 && c.low <= c.high) drawCell(c);
-    }
+    if (font.Format != 2)
+      undrawableFormat(font.Format);
+    else
+      drawGlyph(w, font, code, ink, paper, x, y);
   }
 
   // The cell's code and colour; a cell beyond the grid (a font with other cells) is not stored.

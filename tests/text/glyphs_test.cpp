@@ -37,8 +37,10 @@ uint8_t nearest(unsigned r, unsigned g, unsigned b) {
 }
 
 // The block after drawing one cell, worked out pixel by pixel from the stated rules.
+// A pixel with a byte beyond limit (counted in the block) is not drawn.
 std::vector<uint8_t> expectedAfter(std::vector<uint8_t> m, int64_t depth, int64_t width, int64_t px0, int64_t py0,
-                                   const t_Font& f, uint8_t code, unsigned inkIndex, unsigned paperIndex) {
+                                   const t_Font& f, uint8_t code, unsigned inkIndex, unsigned paperIndex,
+                                   int64_t limit = INT64_MAX) {
   const Rgb ink = pal(inkIndex), paper = pal(paperIndex);
   const unsigned inkGrey = (ink.r + ink.g + ink.b) / 3, paperGrey = (paper.r + paper.g + paper.b) / 3;
   for (int64_t r = 0; r < f.Height; ++r) {
@@ -48,6 +50,8 @@ std::vector<uint8_t> expectedAfter(std::vector<uint8_t> m, int64_t depth, int64_
       const unsigned g = f.Data[std::size_t(i)];
       const unsigned R = blend(g, ink.r, paper.r), G = blend(g, ink.g, paper.g), B = blend(g, ink.b, paper.b);
       const int64_t px = px0 + k, py = py0 + r;
+      const int64_t lastByte = py * (width * depth / 8) + ((px + 1) * depth - 1) / 8;
+      if (lastByte > limit) continue;
       switch (depth) {
         case 1: {
           uint8_t& byte = m[std::size_t(py * (width / 8) + px / 8)];
@@ -186,6 +190,68 @@ TEST(Glyphs, VectorRowsEqualScalarLoop) {
                                         << colour;
     }
   }
+}
+
+// Every path against the formula at every depth: cells of widths that are and are not multiples
+// of 8 and 16 (so that at 1 and 4 bits cells begin inside a byte), odd heights, cells that reach
+// past the end of their block, and glyphs of which the font's data holds only a part. Around the
+// cells the block and the bytes after it keep what they held.
+TEST(Glyphs, EveryPathEqualsTheFormula) {
+  struct Shape {
+    int64_t fw, fh;
+  };
+  const Shape shapes[] = {{16, 32}, {16, 7}, {32, 5}, {48, 3}, {12, 9}, {8, 8}, {5, 3}, {24, 4}, {20, 6}, {3, 2}};
+  for (int64_t depth : {1, 4, 8, 16, 24, 32}) {
+    for (const Shape shape : shapes) {
+      const int64_t fw = shape.fw, fh = shape.fh;
+      // At least three cells by two (initialisation may make a small window larger).
+      const int64_t width = (fw * 3 + 7) / 8 * 8 + 8, height = fh * 2;
+      t_Font font = makeFont(fw, fh, uint32_t(fw * 31 + fh));
+      // Glyph 254 ends after a row and a half; 255 is past the data.
+      font.Data.resize(std::size_t(254 * fw * fh + fw + fw / 2));
+      initWindow(1, depth, width, height, font);
+      const t_Window w = record(1);
+      ASSERT_GE(w.Width, 3 * fw);
+      ASSERT_GE(w.Height, 2 * fh);
+      const int64_t blockSize = w.MemoryEnd - w.MemoryStart + 1;
+      // The block whole, and cut short inside a pixel of the second cell of a pixel row in the
+      // second row of cells: the end at the pixel's first byte.
+      const int64_t stride = w.Width * depth / 8;
+      for (int64_t end : {blockSize - 1, (fh + fh / 2) * stride + (fw + fw / 2) * depth / 8}) {
+        edit(1, [&](t_Window& r) { r.MemoryEnd = w.MemoryStart + end; });
+        for (bool vector : {true, false}) {
+          t_GlyphVectorPath(vector);
+          for (int colour = 0; colour < 256; colour += 37) {
+            for (uint8_t code : {uint8_t(65), uint8_t(254), uint8_t(255), uint8_t(7)}) {
+              for (int64_t cell = 0; cell < 6; ++cell) {
+                const int64_t x = 1 + cell % 3, y = 1 + cell / 3;
+                // The rows of the cells and one more, with the bytes after them.
+                const std::ptrdiff_t region = std::ptrdiff_t(std::min(blockSize, (2 * fh + 1) * stride + 64));
+                const auto from = t_Memory.begin() + w.MemoryStart;
+                std::vector<uint8_t> before, after;
+                {
+                  t_RuntimeGuard guard;
+                  std::fill(from, from + region, uint8_t(0x5A ^ cell ^ colour));
+                  before.assign(from, from + region);
+                }
+                t_PrintSymbol(1, code, uint8_t(colour), x, y);
+                {
+                  t_RuntimeGuard guard;
+                  after.assign(from, from + region);
+                }
+                ASSERT_EQ(after, expectedAfter(before, depth, w.Width, (x - 1) * fw, (y - 1) * fh, font, code,
+                                               colour >> 4, colour & 15, end))
+                    << "depth " << depth << " cell " << fw << " x " << fh << " at " << x << "," << y << " code "
+                    << int(code) << " colour " << colour << " vector " << vector << " block end " << end;
+              }
+            }
+          }
+        }
+      }
+      edit(1, [&](t_Window& r) { r.MemoryEnd = w.MemoryEnd; });
+    }
+  }
+  t_GlyphVectorPath(true);
 }
 
 // Pieces of two rows that are all ink, all paper, or one of each take shortcuts in the vector
