@@ -2,8 +2,10 @@
 // window, and the full playfield drawing.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <memory>
 
 #include "app/placement.h"
@@ -34,12 +36,24 @@ void setUpGameWindow() {
   DemoStartRun();
 }
 
+// New runs started, each with a whole playfield drawn: a visible part of the frames' time.
+std::atomic<int64_t> g_runs{0};
+
+// The program thread's own processor time, apart from the main thread's drawing.
+std::atomic<double> g_programSeconds{0};
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 // Runs frames; a finished run, or a ball stuck behind the paddle, starts a new one.
 void runFrames(int count) {
   for (int i = 0; i < count; ++i) {
     if (DemoFrame() || NewX < 0) {
       Finished = false;
       DemoStartRun();
+      g_runs.fetch_add(1, std::memory_order_relaxed);
     }
   }
 }
@@ -47,12 +61,16 @@ void runFrames(int count) {
 void BM_GameFrame(benchmark::State& state) {
   setUpGameWindow();
   int64_t frames = 0;
+  const int64_t runsBefore = g_runs.load();
+  const double programBefore = g_programSeconds.load();
   for (auto _ : state) {
     auto done = std::make_shared<std::atomic<bool>>(false);
     auto start = std::chrono::steady_clock::now();
     platform::startThread(
         [done] {
+          const double before = threadSeconds();
           runFrames(kFramesPerBatch);
+          g_programSeconds.store(g_programSeconds.load() + threadSeconds() - before);
           done->store(true);
         },
         8 << 20);
@@ -61,7 +79,11 @@ void BM_GameFrame(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     frames += kFramesPerBatch;
   }
+  const int64_t runs = g_runs.load() - runsBefore;
   state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+  state.counters["program_us_per_frame"] =
+      (g_programSeconds.load() - programBefore) * 1e6 / static_cast<double>(std::max<int64_t>(1, frames));
+  state.counters["frames_per_run"] = static_cast<double>(frames) / static_cast<double>(std::max<int64_t>(1, runs));
 }
 BENCHMARK(BM_GameFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
