@@ -466,7 +466,7 @@ struct Kernel<4> {
 // Width, when not 0, is the cell width known at compile time (the common 16): two rows of such a
 // glyph are one load.
 template <int Depth, int Width>
-__attribute__((target("avx2,prfchw"), noinline)) void cellAvx2(const WholeCell& c) {
+__attribute__((target("avx2"), noinline)) void cellAvx2(const WholeCell& c) {
   // Everything in locals: the stores through byte pointers would otherwise reload the record.
   const int64_t fw = Width ? Width : c.fw, fh = c.fh, stride = c.stride;
   const uint8_t* const glyph = c.glyph;
@@ -476,14 +476,6 @@ __attribute__((target("avx2,prfchw"), noinline)) void cellAvx2(const WholeCell& 
   for (; r + 1 < fh; r += 2) {
     const uint8_t* g = glyph + r * fw;
     uint8_t* a = first + r * stride;
-    if constexpr (Depth >= 24) {
-      // The same two lines of the next cell along the row, fetched for writing while this one is
-      // drawn: a screen of cells is written faster than the lines arrive otherwise. A fetch past
-      // the memory is harmless.
-      constexpr int64_t kBytes = Depth / 8;
-      __builtin_prefetch(a + 2 * kBytes * fw - 1, 1, 3);
-      __builtin_prefetch(a + stride + 2 * kBytes * fw - 1, 1, 3);
-    }
     if constexpr (Width == 16) {
       kernel.piece(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(g)), a, a + stride, 0);
     } else {
