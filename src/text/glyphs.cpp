@@ -520,8 +520,13 @@ void wholeCellAtDepth(const WholeCell& c) {
   formulaCell<Depth>(c);
 }
 
+// Compares, not a table: the depth of a window stays, so the branches are predicted.
+#if defined(__clang__)
+__attribute__((noinline))
+#else
+__attribute__((noinline, optimize("no-jump-tables")))
+#endif
 void drawWholeCell(int64_t depth, const WholeCell& c) {
-  // Compares, not a table: the depth of a window stays, so the branches are predicted.
   if (depth == 24)
     wholeCellAtDepth<24>(c);
   else if (depth == 32)
