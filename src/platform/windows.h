@@ -3,6 +3,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/image.h"
 
@@ -42,4 +43,6 @@ void setViewNeedsDisplay(NativeView* view);
 void setViewNeedsDisplayInRect(NativeView* view, Rect picture);
 // Draws the view at once; returns after the drawing.
 void displayView(NativeView* view);
+// Draws at once only what of the view shows these rectangles of its picture.
+void displayViewInRects(NativeView* view, const std::vector<Rect>& picture);
 }  // namespace platform

@@ -1,11 +1,12 @@
-// What each window's view has been given, and which of its rows changed since.
+// What each window's view has been given, and which of its pixels changed since.
 //
-// Per window: the last picture, a copy of the source bytes it was converted from, the rows the
-// refresh process has asked the view to repaint (marked) and the rows converted again that it
-// has not asked for (pending). A row reaches the screen because each conversion of it is either
-// inside a marked row, whose repaint follows, or pending until the next refresh marks it.
+// Per window: the last picture, a copy of the source bytes it was converted from, and the
+// columns per row converted again outside a refresh (pending), which the screen may not show yet.
+// A pixel reaches the screen because each conversion of it is either made by a refresh, which
+// draws it at once, or pending until the next refresh draws it.
 #include "video/changes.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -15,16 +16,24 @@
 #include "video/memory.h"
 
 namespace {
+struct Columns {
+  int64_t First = 0, End = 0;  // empty when First >= End
+};
+
 struct Shown {
   bool valid = false;
   int64_t depth = 0, width = 0, height = 0, start = -1;
   std::vector<uint8_t> copy;                    // the source bytes of the picture
   t_ImageRef picture;                           // built from them
   std::shared_ptr<std::atomic<int>> handedOut;  // references to the picture held elsewhere
-  unsigned long long entries = ~0ull;           // t_RuntimeEntries at the last comparison
-  bool wholeMarked = false;                     // the whole view is asked to be repainted
-  std::vector<uint8_t> marked;                  // per row: asked to be repainted, not drawn since
-  std::vector<uint8_t> pending;                 // per row: converted again, not asked for yet
+  // t_RuntimeEntries when the picture was last found equal to the memory: while the count
+  // stays, no other thread can have written it.
+  unsigned long long current = ~0ull;
+  std::vector<Columns> pending;  // per row
+  bool anyPending = false;
+  bool showingWhole = false;  // a refresh draws the whole view now
+  bool missed = false;        // the view drew no picture while the window was hidden
+  bool drawn = false;         // the view drew since the refresh took its changes
 };
 Shown g_shown[8];
 
@@ -33,15 +42,25 @@ bool sameLayout(const Shown& s, const t_Window& w) {
 }
 
 // The bytes of the block that rows first to last occupy: rows of 1 and 4 bits may share a byte.
-void rowBytes(const Shown& s, int64_t first, int64_t last, int64_t& from, int64_t& end) {
-  from = first * s.width * s.depth / 8;
-  end = ((last + 1) * s.width * s.depth + 7) / 8;
+void rowBytes(int64_t depth, int64_t width, int64_t first, int64_t last, int64_t& from, int64_t& end) {
+  from = first * width * depth / 8;
+  end = ((last + 1) * width * depth + 7) / 8;
 }
 
-bool rowChanged(const Shown& s, int64_t r) {
-  int64_t from, end;
-  rowBytes(s, r, r, from, end);
-  return std::memcmp(t_Memory.data() + s.start + from, s.copy.data() + from, std::size_t(end - from)) != 0;
+uint64_t word(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+void addPending(Shown& s, int64_t row, int64_t first, int64_t end) {
+  if (first >= end || s.showingWhole) return;
+  Columns& c = s.pending[std::size_t(row)];
+  if (c.First >= c.End)
+    c = {first, end};
+  else
+    c = {std::min(c.First, first), std::max(c.End, end)};
+  s.anyPending = true;
 }
 
 t_ImageRef handOut(Shown& s) {
@@ -52,107 +71,203 @@ t_ImageRef handOut(Shown& s) {
   });
 }
 
-// Bands of set rows; rows less than a glyph's height apart are repainted as one band.
-std::vector<t_Rows> bands(const std::vector<uint8_t>& rows) {
-  constexpr int64_t kGap = 32;
-  std::vector<t_Rows> out;
-  for (int64_t r = 0; r < int64_t(rows.size()); ++r) {
-    if (!rows[std::size_t(r)]) continue;
-    if (!out.empty() && r - out.back().Last <= kGap)
-      out.back().Last = r;
-    else
-      out.push_back({r, r});
+// Converts the changed runs of every row into the kept picture and takes their bytes into the
+// copy; the runs of all rows are found before the copy changes, as a byte shared by two rows
+// counts for both. Pending runs are noted unless they are drawn at once.
+void bringUpToDate(Shown& s, std::vector<t_ChangedRun>& runs, bool pendingToo) {
+  const uint8_t* block = t_Memory.data() + s.start;
+  runs.clear();
+  for (int64_t r = 0; r < s.height; ++r) t_FindChangedRuns(s.depth, s.width, block, s.copy.data(), r, runs);
+  uint32_t* pixels = const_cast<t_Image*>(s.picture.get())->Pixels.data();
+  for (const t_ChangedRun& run : runs)
+    t_ConvertRange(s.depth, block, pixels, run.Row * s.width + run.FirstColumn, run.Row * s.width + run.EndColumn);
+  for (const t_ChangedRun& run : runs) {
+    std::memcpy(s.copy.data() + run.FirstByte, block + run.FirstByte, std::size_t(run.EndByte - run.FirstByte));
+    if (pendingToo) addPending(s, run.Row, run.FirstColumn, run.EndColumn);
   }
+  s.current = t_RuntimeEntries();
+}
+
+// Rectangles covering the given columns of rows (in row order); parts less than a glyph's height
+// or a few glyphs' width apart are drawn as one.
+std::vector<platform::Rect> rectsOf(const std::vector<t_ChangedRun>& runs) {
+  constexpr int64_t kRowGap = 16, kColumnGap = 48;
+  struct Box {
+    int64_t top, bottom, left, right;  // bottom and right not included
+  };
+  std::vector<Box> boxes;
+  for (const t_ChangedRun& run : runs) {
+    Box* into = nullptr;
+    for (Box& b : boxes)
+      if (run.Row - b.bottom < kRowGap && run.FirstColumn < b.right + kColumnGap &&
+          run.EndColumn + kColumnGap > b.left) {
+        into = &b;
+        break;
+      }
+    if (into) {
+      into->bottom = std::max(into->bottom, run.Row + 1);
+      into->left = std::min(into->left, run.FirstColumn);
+      into->right = std::max(into->right, run.EndColumn);
+    } else {
+      boxes.push_back({run.Row, run.Row + 1, run.FirstColumn, run.EndColumn});
+    }
+  }
+  std::vector<platform::Rect> out;
+  out.reserve(boxes.size());
+  for (const Box& b : boxes)
+    out.push_back({double(b.left), double(b.top), double(b.right - b.left), double(b.bottom - b.top)});
   return out;
 }
 }  // namespace
 
-std::vector<t_Rows> t_RowsToShow(uint8_t window, const t_Window& w) {
-  if (window > 7 || w.Height <= 0) return {};
+void t_FindChangedRuns(int64_t depth, int64_t width, const uint8_t* bytes, const uint8_t* copy, int64_t row,
+                       std::vector<t_ChangedRun>& runs) {
+  int64_t from, end;
+  rowBytes(depth, width, row, row, from, end);
+  if (std::memcmp(bytes + from, copy + from, std::size_t(end - from)) == 0) return;
+  // Bytes that differ, in runs joined across gaps of less than a few pixels.
+  const int64_t gap = std::max<int64_t>(2, depth);  // about 8 pixels
+  const std::size_t firstRun = runs.size();
+  auto differs = [&](int64_t a, int64_t b) {
+    if (runs.size() > firstRun && a - runs.back().EndByte < gap)
+      runs.back().EndByte = b;
+    else
+      runs.push_back({row, a, b, 0, 0});
+  };
+  int64_t i = from;
+  for (; i + 8 <= end; i += 8) {
+    const uint64_t x = word(bytes + i) ^ word(copy + i);
+    if (!x) continue;
+    // Bytes in memory order: the lowest differing byte of the little-endian word comes first.
+    int64_t lo = 0, hi = 7;
+    while (!((x >> (8 * lo)) & 0xFF)) ++lo;
+    while (!((x >> (8 * hi)) & 0xFF)) --hi;
+    differs(i + lo, i + hi + 1);
+  }
+  for (; i < end; ++i)
+    if (bytes[i] != copy[i]) differs(i, i + 1);
+  // The picture columns of the row that read those bytes.
+  const int64_t rowStart = row * width;
+  for (std::size_t k = firstRun; k < runs.size(); ++k) {
+    t_ChangedRun& run = runs[k];
+    int64_t first, last;  // pixels, counted from the block's first one
+    if (depth < 8) {
+      first = run.FirstByte * 8 / depth;
+      last = run.EndByte * 8 / depth;
+    } else {
+      const int64_t size = depth / 8;
+      first = run.FirstByte / size;
+      last = (run.EndByte + size - 1) / size;
+    }
+    run.FirstColumn = std::clamp<int64_t>(first - rowStart, 0, width);
+    run.EndColumn = std::clamp<int64_t>(last - rowStart, 0, width);
+  }
+}
+
+bool t_ChangesPossible(uint8_t window, const t_Window& w) {
+  if (window > 7 || w.Height <= 0) return false;
   Shown& s = g_shown[window];
-  if (s.wholeMarked) return {};
-  if (!sameLayout(s, w)) {
-    // No picture of this layout yet: the whole view, until it draws.
-    s.wholeMarked = true;
-    return {{0, w.Height - 1}};
+  // A hidden window shows nothing; once shown again it is drawn whole.
+  if (!w.Visible) {
+    s.missed = true;
+    return false;
   }
   // Nothing can have changed while no other thread took the runtime lock: every write of the
   // memory, the program's own included, is made under it.
-  const unsigned long long entries = t_RuntimeEntries();
-  if (entries == s.entries) return {};
-  s.entries = entries;
-  std::vector<uint8_t> show(std::size_t(s.height), 0);
-  bool any = false;
-  for (int64_t r = 0; r < s.height; ++r) {
-    const std::size_t i = std::size_t(r);
-    // A marked row's repaint is on its way and takes the newest picture.
-    if (!s.marked[i] && (s.pending[i] || rowChanged(s, r))) {
-      show[i] = s.marked[i] = 1;
-      any = true;
-    }
-    s.pending[i] = 0;
+  return !sameLayout(s, w) || s.missed || s.anyPending || t_RuntimeEntries() != s.current;
+}
+
+t_Changes t_TakeChanges(uint8_t window, const t_Window& w) {
+  t_Changes changes;
+  if (window > 7 || w.Height <= 0) return changes;
+  Shown& s = g_shown[window];
+  s.drawn = false;
+  if (!sameLayout(s, w) || s.missed ||
+      (t_RuntimeEntries() != s.current && s.handedOut->load(std::memory_order_acquire) != 0)) {
+    // No picture to bring up to date, or none shown: the view draws the whole of a new one.
+    changes.Whole = true;
+    s.showingWhole = true;
+    s.missed = false;
+    return changes;
   }
-  return any ? bands(show) : std::vector<t_Rows>{};
+  std::vector<t_ChangedRun> runs;
+  if (t_RuntimeEntries() != s.current) bringUpToDate(s, runs, false);
+  if (s.anyPending) {
+    // In row order with the new runs, for joining them into rectangles.
+    std::vector<t_ChangedRun> all;
+    all.reserve(runs.size() + s.pending.size());
+    std::size_t k = 0;
+    for (int64_t r = 0; r < s.height; ++r) {
+      for (; k < runs.size() && runs[k].Row == r; ++k) all.push_back(runs[k]);
+      Columns& c = s.pending[std::size_t(r)];
+      if (c.First < c.End) all.push_back({r, 0, 0, c.First, c.End});
+      c = {};
+    }
+    s.anyPending = false;
+    runs.swap(all);
+  }
+  changes.Rects = rectsOf(runs);
+  return changes;
+}
+
+void t_ChangesShown(uint8_t window, const t_Changes& changes) {
+  if (window > 7) return;
+  Shown& s = g_shown[window];
+  s.showingWhole = false;
+  if (s.drawn || changes.Whole || !s.valid) return;
+  // The view did not draw (hidden, or no size yet): what was converted is still to be shown.
+  for (const platform::Rect& r : changes.Rects)
+    for (int64_t row = int64_t(r.y); row < int64_t(r.y + r.height) && row < s.height; ++row)
+      addPending(s, row, int64_t(r.x), int64_t(r.x + r.width));
 }
 
 void t_MarksDrawn(uint8_t window) {
-  if (window > 7) return;
-  Shown& s = g_shown[window];
-  s.wholeMarked = false;
-  s.marked.assign(s.marked.size(), 0);
+  if (window <= 7) g_shown[window].drawn = true;
+}
+
+void t_PictureMissed(uint8_t window) {
+  if (window <= 7) g_shown[window].missed = true;
 }
 
 t_ImageRef t_ChangedPicture(uint8_t window, const t_Window& w) {
   if (window > 7) return nullptr;
   Shown& s = g_shown[window];
-  if (!sameLayout(s, w) || s.handedOut->load(std::memory_order_acquire) != 0) return nullptr;
-  // Find every changed row before the copy changes: a byte shared by two rows counts for both.
-  std::vector<uint8_t> changed(std::size_t(s.height), 0);
-  for (int64_t r = 0; r < s.height; ++r) changed[std::size_t(r)] = rowChanged(s, r);
-  uint32_t* pixels = const_cast<t_Image*>(s.picture.get())->Pixels.data();
-  const uint8_t* block = t_Memory.data() + s.start;
-  for (int64_t r = 0; r < s.height;) {
-    if (!changed[std::size_t(r)]) {
-      ++r;
-      continue;
-    }
-    int64_t end = r + 1;
-    while (end < s.height && changed[std::size_t(end)]) ++end;
-    t_ConvertRange(s.depth, block, pixels, r * s.width, end * s.width);
-    int64_t from, to;
-    rowBytes(s, r, end - 1, from, to);
-    std::memcpy(s.copy.data() + from, block + from, std::size_t(to - from));
-    for (; r < end; ++r)
-      if (!s.wholeMarked && !s.marked[std::size_t(r)]) s.pending[std::size_t(r)] = 1;
-  }
+  if (!sameLayout(s, w)) return nullptr;
+  if (t_RuntimeEntries() == s.current) return handOut(s);
+  if (s.handedOut->load(std::memory_order_acquire) != 0) return nullptr;
+  std::vector<t_ChangedRun> runs;
+  bringUpToDate(s, runs, true);
   return handOut(s);
 }
 
 t_ImageRef t_KeepPicture(uint8_t window, const t_Window& w, t_ImageRef picture, std::vector<uint8_t>& copy) {
   if (window > 7 || !picture || w.Height <= 0) return picture;
   Shown& s = g_shown[window];
-  const bool layoutKept = sameLayout(s, w);
   s.valid = true;
   s.depth = w.BitDepth;
   s.width = w.Width;
   s.height = w.Height;
   s.start = w.MemoryStart;
   int64_t from, end;
-  rowBytes(s, 0, s.height - 1, from, end);
+  rowBytes(s.depth, s.width, 0, s.height - 1, from, end);
   copy.resize(std::size_t(end));  // already this size: the caller allocated it without the lock
   std::memcpy(copy.data(), t_Memory.data() + s.start, std::size_t(end));
   s.copy.swap(copy);
   s.picture = std::move(picture);
   s.handedOut = std::make_shared<std::atomic<int>>(0);
-  if (!layoutKept) s.marked.assign(std::size_t(s.height), 0);
-  // Every row is new; those not marked for repainting wait for the next refresh.
-  s.pending.assign(std::size_t(s.height), 0);
-  if (!s.wholeMarked)
-    for (std::size_t r = 0; r < s.pending.size(); ++r) s.pending[r] = !s.marked[r];
+  s.current = t_RuntimeEntries();
+  // Every pixel is new; unless a refresh draws them now, they wait for the next one.
+  s.pending.assign(std::size_t(s.height), Columns{});
+  s.anyPending = false;
+  for (int64_t r = 0; r < s.height; ++r) addPending(s, r, 0, s.width);
   return handOut(s);
 }
 
 void t_ForgetPicture(uint8_t window) {
   if (window > 7) return;
-  g_shown[window] = Shown{};
+  Shown old;
+  {
+    t_RuntimeGuard guard;
+    std::swap(old, g_shown[window]);
+  }
 }

@@ -419,7 +419,10 @@ t_ImageRef t_WindowImage(uint8_t window) {
         t_WriteLine("t_WindowImage: Graphic window #" + std::to_string(window) + " not initialized.");
         return nullptr;
       }
-      if (!w.Visible) return nullptr;
+      if (!w.Visible) {
+        t_PictureMissed(window);
+        return nullptr;
+      }
       const int64_t depth = w.BitDepth;
       if (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32) {
         t_WriteLine("t_WindowImage: Illegal bit depth.");

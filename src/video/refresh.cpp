@@ -48,6 +48,42 @@ int64_t millisecondsUntilDue() {
   return std::max<int64_t>(wait, 1);
 }
 
+enum class Served { NoView, Served };
+
+// One due refresh of window k: the view is looked up, the update time set and, when something
+// may have changed, the changes drawn, all in one visit to the main thread.
+Served serve(uint8_t k, bool possible) {
+  if (!possible) {
+    // Nothing to draw: the time is set here, where taking the lock counts as no change.
+    if (!t_NativeView(k)) return Served::NoView;
+    t_RuntimeGuard guard;
+    t_Windows[k].UpdateStarted = platform::absoluteMilliseconds();
+    return Served::Served;
+  }
+  Served served = Served::Served;
+  t_OnMainThread(
+      [k, &served] {
+        NativeView* view = t_NativeView(k);
+        if (!view) {
+          served = Served::NoView;
+          return;
+        }
+        // The lock is held from finding the changes until the view has drawn them, so the
+        // picture it takes is the one just brought up to date, without comparing again.
+        t_RuntimeGuard guard;
+        t_Window& w = t_Windows[k];
+        w.UpdateStarted = platform::absoluteMilliseconds();
+        const t_Changes changes = t_TakeChanges(k, w);
+        if (changes.Whole)
+          platform::displayView(view);
+        else if (!changes.Rects.empty())
+          platform::displayViewInRects(view, changes.Rects);
+        t_ChangesShown(k, changes);
+      },
+      true);
+  return served;
+}
+
 std::mutex g_wakeMutex;
 std::condition_variable g_wake;
 bool g_woken = false;
@@ -78,39 +114,18 @@ void t_WindowAutoUpdateProcess() {
     while (t_MemoryReady.load() && t_AutoUpdateRunning.load()) {
       bool marked = false;
       for (uint8_t k = 0; k < 8; ++k) {
+        bool possible = false;
         {
           t_RuntimeGuard guard;
           if (!due(k)) continue;
+          // Only what changed since the view's last picture is drawn.
+          possible = t_ChangesPossible(k, t_Windows[k]);
         }
-        NativeView* view = t_NativeView(k);
-        if (!view) {
+        if (serve(k, possible) == Served::NoView) {
           t_WriteLine("t_WindowAutoUpdateProcess: Window #" + std::to_string(k) + " view is nil, resource undefined.");
           continue;
         }
-        std::vector<t_Rows> rows;
-        int64_t width = 0, height = 0;
-        {
-          t_RuntimeGuard guard;
-          t_Window& w = t_Windows[k];
-          w.UpdateStarted = platform::absoluteMilliseconds();
-          // Only what changed since the view's last picture is repainted.
-          rows = t_RowsToShow(k, w);
-          width = w.Width;
-          height = w.Height;
-        }
-        if (rows.empty()) continue;
-        t_OnMainThread(
-            [view, &rows, width, height] {
-              if (rows.size() == 1 && rows[0].First == 0 && rows[0].Last == height - 1) {
-                platform::setViewNeedsDisplay(view);
-                return;
-              }
-              for (const t_Rows& band : rows)
-                platform::setViewNeedsDisplayInRect(
-                    view, {0, double(band.First), double(width), double(band.Last - band.First + 1)});
-            },
-            true);
-        marked = true;
+        marked = marked || possible;
       }
       if (!marked) sleepUntilDue();
     }

@@ -145,6 +145,8 @@ void displayView(NativeView* view) {
   if (view) draw(view);
 }
 
+void displayViewInRects(NativeView* view, const std::vector<Rect>&) { displayView(view); }
+
 void setTextViewString(NativeTextView* view, const std::string& text) {
   if (view) view->text = text;
 }

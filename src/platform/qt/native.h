@@ -11,7 +11,6 @@
 #include <optional>
 #include <vector>
 
-#include "platform/qt/resample.h"
 #include "platform/windows.h"
 
 struct NativeView;
@@ -73,8 +72,7 @@ struct NativeView : public QWidget {
   NativeView(int n, NativeWindow* window);
   int n;
   NativeWindow* window;
-  QSize pictureSize;                         // of the last picture drawn
-  platform::qt::ResampledPicture resampled;  // the picture at a size between whole factors
+  QSize pictureSize;  // of the last picture drawn
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace platform::qt {
@@ -91,32 +90,5 @@ QImage resampleByArea(const QImage& picture, QSize size, QRect part) {
                   ((sum[std::size_t(3 * i + 2)] + half) >> shift);
   }
   return out;
-}
-const QImage& ResampledPicture::update(const QImage& picture, QSize size) {
-  if (shown.size() != size || source.size() != picture.size()) {
-    shown = resampleByArea(picture, size, QRect(QPoint(0, 0), size));
-    source = picture.copy();  // its own pixels: the picture's buffer belongs to the runtime
-    return shown;
-  }
-  const int height = picture.height();
-  const std::size_t bytes = std::size_t(picture.width()) * 4;
-  auto same = [&](int y) { return std::memcmp(picture.constScanLine(y), source.constScanLine(y), bytes) == 0; };
-  for (int y = 0; y < height;) {
-    if (same(y)) {
-      ++y;
-      continue;
-    }
-    int end = y + 1;
-    while (end < height && !same(end)) ++end;
-    // The device rows that read picture rows y to end - 1, one more each side for rounding.
-    const int top = std::max(0, int(std::floor(double(y) * size.height() / height)) - 1);
-    const int bottom = std::min(size.height(), int(std::ceil(double(end) * size.height() / height)) + 1);
-    const QImage rows = resampleByArea(picture, size, QRect(0, top, size.width(), bottom - top));
-    for (int j = 0; j < rows.height(); ++j)
-      std::memcpy(shown.scanLine(top + j), rows.constScanLine(j), std::size_t(size.width()) * 4);
-    for (int k = y; k < end; ++k) std::memcpy(source.scanLine(k), picture.constScanLine(k), bytes);
-    y = end;
-  }
-  return shown;
 }
 }  // namespace platform::qt

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <cmath>
 
 #include "platform/entry_points.h"
@@ -24,9 +25,9 @@ namespace {
 bool wholeFactor(double k) { return k >= 1 && std::abs(k - std::round(k)) < 1e-6; }
 
 // Nearest pixel at whole factors of device pixels per picture pixel; at any other size each
-// device pixel averages what it covers, so every picture pixel keeps the same width.
-void drawPicture(QPainter& painter, const QImage& picture, const QRect& target, const QRect& exposed, double ratio,
-                 ResampledPicture& resampled) {
+// device pixel averages what it covers, so every picture pixel keeps the same width. Only the
+// device pixels of the exposed part are worked out, each from the picture as it is now.
+void drawPicture(QPainter& painter, const QImage& picture, const QRect& target, const QRect& exposed, double ratio) {
   const double kx = target.width() * ratio / picture.width(), ky = target.height() * ratio / picture.height();
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   if (wholeFactor(kx) && wholeFactor(ky)) {
@@ -35,12 +36,13 @@ void drawPicture(QPainter& painter, const QImage& picture, const QRect& target, 
   }
   const QSize size(int(std::lround(target.width() * ratio)), int(std::lround(target.height() * ratio)));
   const QRectF part = QRectF(exposed.intersected(target).translated(-target.topLeft()));
-  const QRect device(QPoint(int(std::floor(part.left() * ratio)), int(std::floor(part.top() * ratio))),
-                     QPoint(int(std::ceil((part.right()) * ratio)), int(std::ceil((part.bottom()) * ratio))));
-  resampled.update(picture, size);
-  resampled.shown.setDevicePixelRatio(ratio);
-  painter.drawImage(QPointF(target.left() + device.left() / ratio, target.top() + device.top() / ratio),
-                    resampled.shown, QRectF(device.intersected(QRect(QPoint(0, 0), size))));
+  const QRect device = QRect(QPoint(int(std::floor(part.left() * ratio)), int(std::floor(part.top() * ratio))),
+                             QPoint(int(std::ceil((part.right()) * ratio)), int(std::ceil((part.bottom()) * ratio))))
+                           .intersected(QRect(QPoint(0, 0), size));
+  if (device.isEmpty()) return;
+  QImage shown = resampleByArea(picture, size, device);
+  shown.setDevicePixelRatio(ratio);
+  painter.drawImage(QPointF(target.left() + device.left() / ratio, target.top() + device.top() / ratio), shown);
 }
 
 // The picture pixel under a position, by truncation; the hair of tolerance keeps a position on a
@@ -92,7 +94,7 @@ void NativeView::paintEvent(QPaintEvent* event) {
   // threads, while a single rectangle is a plain copy on this thread.
   for (const QRect& part : event->region()) {
     painter.setClipRect(part);
-    drawPicture(painter, picture, rect(), part, devicePixelRatioF(), resampled);
+    drawPicture(painter, picture, rect(), part, devicePixelRatioF());
   }
 }
 
@@ -176,19 +178,36 @@ void setViewNeedsDisplay(NativeView* view) {
   if (view) view->update();
 }
 
-void setViewNeedsDisplayInRect(NativeView* view, Rect picture) {
-  if (!view) return;
+namespace {
+// What of the view shows a rectangle of its picture, as the picture is drawn, a pixel more on
+// each side for filtering.
+QRect viewPartOf(const NativeView* view, Rect picture) {
   const QSize size = view->pictureSize;
-  if (size.isEmpty()) {
-    view->update();
-    return;
-  }
-  // Picture pixels onto the view as the picture is drawn, a pixel more on each side for filtering.
   const double sx = double(view->width()) / size.width(), sy = double(view->height()) / size.height();
   const int x0 = int(std::floor(picture.x * sx)) - 1, y0 = int(std::floor(picture.y * sy)) - 1;
   const int x1 = int(std::ceil((picture.x + picture.width) * sx)) + 1;
   const int y1 = int(std::ceil((picture.y + picture.height) * sy)) + 1;
-  view->update(QRect(x0, y0, x1 - x0, y1 - y0) & view->rect());
+  return QRect(x0, y0, x1 - x0, y1 - y0) & view->rect();
+}
+}  // namespace
+
+void setViewNeedsDisplayInRect(NativeView* view, Rect picture) {
+  if (!view) return;
+  if (view->pictureSize.isEmpty())
+    view->update();
+  else
+    view->update(viewPartOf(view, picture));
+}
+
+void displayViewInRects(NativeView* view, const std::vector<Rect>& picture) {
+  if (!view) return;
+  if (view->pictureSize.isEmpty()) {
+    view->repaint();
+    return;
+  }
+  QRegion region;
+  for (const Rect& r : picture) region += viewPartOf(view, r);
+  view->repaint(region);
 }
 
 void displayView(NativeView* view) {
