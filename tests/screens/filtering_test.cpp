@@ -1,6 +1,8 @@
 // The picture's filtering, read back from the shown view in device pixels: a one-pixel white
 // column is exactly k device pixels wide at whole factors k, as bright as k columns between
 // them (never one narrower and one wider), and never lost when shrunk.
+#include <QBackingStore>
+
 #include "screens_fixture.h"
 
 using namespace screentest;
@@ -79,4 +81,52 @@ TEST(PictureFiltering, ChangedRowsShowAsIfDrawnAfresh) {
   // And the change shows: the rows differ from the earlier picture.
   for (int x = 10; x < 60; ++x) setGrey(4, x, 17, 0);
   EXPECT_FALSE(view->grab().toImage() == afresh);
+}
+
+namespace {
+// What the screen shows of the view: its part of the window's backing store, as the last
+// repaint left it.
+QImage shownOnScreen(NativeView* view) {
+  QWidget* top = view->QWidget::window();
+  const auto* store = dynamic_cast<const QImage*>(top->backingStore()->paintDevice());
+  if (!store) return QImage();
+  const double ratio = store->devicePixelRatio();
+  const QPoint at = view->mapTo(top, QPoint(0, 0));
+  const QRect device(int(std::lround(at.x() * ratio)), int(std::lround(at.y() * ratio)),
+                     int(std::lround(view->width() * ratio)), int(std::lround(view->height() * ratio)));
+  return store->copy(device).convertToFormat(QImage::Format_RGB32);
+}
+}  // namespace
+
+// The refresh repaints only what shows the changed pixels, mapped through the display scale:
+// after single pixels changed at the edges, at odd places and in the middle, what the screen
+// shows equals the whole view drawn afresh, crisp or smooth, enlarged or shrunk, at every
+// device pixel ratio.
+TEST(PictureFiltering, NarrowChangesShowAsIfDrawnAfresh) {
+  prepare();
+  t_InitWindow(5, 8, true, 96, 64, 4, 4, t_Font{}, true);
+  showAndSettle(5);
+  NativeWindow* w = t_NativeWindow(5);
+  NativeView* view = t_NativeView(5);
+  const int th = static_cast<int>(t_TitleBarHeight);
+  for (int x = 0; x < 96; ++x)
+    for (int y = 0; y < 64; ++y) setGrey(5, x, y, static_cast<uint8_t>((x * 7 + y * 13) & 255));
+  const struct {
+    int x, y;
+  } cases[] = {{0, 0}, {95, 0}, {1, 5}, {47, 31}, {95, 63}, {0, 63}, {33, 17}, {94, 40}, {2, 62}};
+  for (double f : {1.5, 0.75, 2.0, 1.25}) {
+    userResize(w, static_cast<int>(104 * f), th + static_cast<int>(72 * f));
+    ASSERT_EQ(displayScale(5), f);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << "scale " << f << ", pixel " << c.x << ", " << c.y);
+      setGrey(5, c.x, c.y, static_cast<uint8_t>(255 - ((c.x * 7 + c.y * 13 + int(f * 4)) & 255)));
+      test::pump(150);
+      const QImage shown = shownOnScreen(view);
+      ASSERT_FALSE(shown.isNull());
+      view->repaint();
+      const QImage afresh = shownOnScreen(view);
+      ASSERT_EQ(shown.size(), afresh.size());
+      EXPECT_TRUE(shown == afresh);
+    }
+  }
 }

@@ -212,3 +212,72 @@ TEST(VideoShown, AnExplicitRedrawDrawsTheWholeView) {
   EXPECT_EQ(counter.area, int64_t(view->width()) * view->height());
   view->removeEventFilter(&counter);
 }
+
+namespace {
+// The source bytes of pixel (x, y) that its colour is read from, changed to another colour.
+void changePixel(uint8_t window, int64_t x, int64_t y) {
+  t_RuntimeGuard guard;
+  const t_Window& w = t_Windows.at(window);
+  const int64_t p = y * w.Width + x;
+  auto at = [&](int64_t offset) -> uint8_t& { return t_Memory.at(std::size_t(w.MemoryStart + offset)); };
+  switch (w.BitDepth) {
+    case 1: at(p / 8) ^= uint8_t(0x80 >> (p % 8)); break;
+    case 4: at(p / 2) ^= p % 2 ? 0x05 : 0x50; break;
+    case 8: at(p) ^= 0x5A; break;
+    case 16: at(2 * p + 1) ^= 0x5A; break;
+    case 24: at(3 * p + 1) ^= 0x5A; break;
+    default: at(4 * p + 2) ^= 0x5A; break;
+  }
+}
+}  // namespace
+
+// One pixel changed straight in the memory, at the first and the last column, at odd columns
+// (inside a byte at 1 and 4 bits) and in the middle: the screen shows the full build, and only
+// a few pixels around the change are repainted.
+TEST(VideoShown, ANarrowChangeRepaintsOnlyItsColumns) {
+  constexpr int64_t kWidth = 200, kHeight = 40;
+  const struct {
+    int64_t x, y;
+  } cases[] = {{0, 0}, {199, 0}, {1, 3}, {3, 3}, {101, 20}, {7, 9}, {8, 9}, {15, 9}, {197, 11},
+               {199, 7}, {0, 8}, {100, 39}, {199, 39}, {0, 39}, {51, 1}, {151, 38}};
+  for (int64_t depth : {1, 4, 8, 16, 24, 32}) {
+    shownWindow(6, depth, kWidth, kHeight, true);
+    settle();
+    ASSERT_EQ(firstDifference(shownPixels(6), fullBuild(6), kWidth), "") << "depth " << depth << " at the start";
+    QWidget* view = t_NativeView(6);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << "depth " << depth << ", pixel " << c.x << ", " << c.y);
+      PaintCounter counter;
+      view->installEventFilter(&counter);
+      changePixel(6, c.x, c.y);
+      ASSERT_TRUE(test::pumpUntil([&] { return counter.paints > 0; }, 2000));
+      settle();
+      view->removeEventFilter(&counter);
+      EXPECT_EQ(firstDifference(shownPixels(6), fullBuild(6), kWidth), "");
+      // The byte of 8 pixels at 1 bit, with a pixel of margin each side; never the whole row.
+      EXPECT_LE(counter.area, 10 * 3);
+    }
+  }
+}
+
+// A program may give its window a width whose rows share a byte at 1 and 4 bits: a change of
+// that byte shows in both rows, whichever pixel of it changed.
+TEST(VideoShown, ARowSharingAByteShowsBothItsChangedRows) {
+  std::mt19937 random(5);
+  for (int64_t depth : {1, 4}) {
+    shownWindow(2, depth, 208, 40, false);
+    edit(2, [](t_Window& w) { w.Width = 203; });
+    ASSERT_TRUE(t_WindowImage(2));
+    const int64_t perByte = 8 / depth;
+    for (int step = 0; step < 200; ++step) {
+      // A pixel of a byte that holds the end of row y and the start of row y + 1, or any pixel.
+      const int64_t y = int64_t(random() % 39);
+      int64_t p = (y + 1) * 203 - 1 + int64_t(random() % uint64_t(perByte)) - (perByte - 1) / 2;
+      if (step % 4 == 3) p = int64_t(random() % (203 * 40));
+      changePixel(2, p % 203, p / 203);
+      t_ImageRef picture = t_WindowImage(2);
+      ASSERT_TRUE(picture);
+      ASSERT_EQ(firstDifference(picture->Pixels, fullBuild(2), 203), "") << "depth " << depth << " step " << step;
+    }
+  }
+}
