@@ -4,6 +4,7 @@
 #include <QBackingStore>
 
 #include "screens_fixture.h"
+#include "video/changes.h"
 
 using namespace screentest;
 
@@ -123,6 +124,7 @@ TEST(PictureFiltering, NarrowChangesShowAsIfDrawnAfresh) {
       test::pump(150);
       const QImage shown = shownOnScreen(view);
       ASSERT_FALSE(shown.isNull());
+      t_ForgetPicture(5);  // the whole picture converted anew from the memory, and all of it drawn
       view->repaint();
       const QImage afresh = shownOnScreen(view);
       ASSERT_EQ(shown.size(), afresh.size());
