@@ -284,7 +284,6 @@ struct Kernel;
 template <>
 struct Kernel<24> {
   __m256i inkR, inkG, inkB, paperR, paperG, paperB;
-  __m256i m[9];  // selectors: planes of 16 pixels to the three 16-byte parts of 48 interleaved bytes
   __m256i paperLow, paperHigh, inkLow, inkHigh;  // a row's first 32 and last 16 bytes
 
   KOLVANE_AVX2 static void solid(const Rgb& c, __m256i& low, __m256i& high) {
@@ -301,26 +300,29 @@ struct Kernel<24> {
     inkB = _mm256_set1_epi16(weight(ink.b));
     paperR = _mm256_set1_epi16(weight(paper.r)), paperG = _mm256_set1_epi16(weight(paper.g));
     paperB = _mm256_set1_epi16(weight(paper.b));
-    const char X = char(0x80);
-    const __m128i sel[9] = {
-        _mm_setr_epi8(0, X, X, 1, X, X, 2, X, X, 3, X, X, 4, X, X, 5),
-        _mm_setr_epi8(X, 0, X, X, 1, X, X, 2, X, X, 3, X, X, 4, X, X),
-        _mm_setr_epi8(X, X, 0, X, X, 1, X, X, 2, X, X, 3, X, X, 4, X),
-        _mm_setr_epi8(X, X, 6, X, X, 7, X, X, 8, X, X, 9, X, X, 10, X),
-        _mm_setr_epi8(5, X, X, 6, X, X, 7, X, X, 8, X, X, 9, X, X, 10),
-        _mm_setr_epi8(X, 5, X, X, 6, X, X, 7, X, X, 8, X, X, 9, X, X),
-        _mm_setr_epi8(X, 11, X, X, 12, X, X, 13, X, X, 14, X, X, 15, X, X),
-        _mm_setr_epi8(X, X, 11, X, X, 12, X, X, 13, X, X, 14, X, X, 15, X),
-        _mm_setr_epi8(10, X, X, 11, X, X, 12, X, X, 13, X, X, 14, X, X, 15),
-    };
-    for (int i = 0; i < 9; ++i) m[i] = twice(sel[i]);
     solid(paper, paperLow, paperHigh);
     solid(ink, inkLow, inkHigh);
   }
 
-  KOLVANE_AVX2 __m256i part(__m256i r, __m256i g, __m256i b, int i) const {
-    return _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(r, m[3 * i]), _mm256_shuffle_epi8(g, m[3 * i + 1])),
-                           _mm256_shuffle_epi8(b, m[3 * i + 2]));
+  // Selectors from planes of 16 pixels to the three 16-byte parts of 48 interleaved bytes, the
+  // same in both lanes; read where used, as operands of the shuffles.
+  static constexpr char X = char(0x80);
+  alignas(32) static constexpr char kSelect[9][32] = {
+      {0, X, X, 1, X, X, 2, X, X, 3, X, X, 4, X, X, 5, 0, X, X, 1, X, X, 2, X, X, 3, X, X, 4, X, X, 5},
+      {X, 0, X, X, 1, X, X, 2, X, X, 3, X, X, 4, X, X, X, 0, X, X, 1, X, X, 2, X, X, 3, X, X, 4, X, X},
+      {X, X, 0, X, X, 1, X, X, 2, X, X, 3, X, X, 4, X, X, X, 0, X, X, 1, X, X, 2, X, X, 3, X, X, 4, X},
+      {X, X, 6, X, X, 7, X, X, 8, X, X, 9, X, X, 10, X, X, X, 6, X, X, 7, X, X, 8, X, X, 9, X, X, 10, X},
+      {5, X, X, 6, X, X, 7, X, X, 8, X, X, 9, X, X, 10, 5, X, X, 6, X, X, 7, X, X, 8, X, X, 9, X, X, 10},
+      {X, 5, X, X, 6, X, X, 7, X, X, 8, X, X, 9, X, X, X, 5, X, X, 6, X, X, 7, X, X, 8, X, X, 9, X, X},
+      {X, 11, X, X, 12, X, X, 13, X, X, 14, X, X, 15, X, X, X, 11, X, X, 12, X, X, 13, X, X, 14, X, X, 15, X, X},
+      {X, X, 11, X, X, 12, X, X, 13, X, X, 14, X, X, 15, X, X, X, 11, X, X, 12, X, X, 13, X, X, 14, X, X, 15, X},
+      {10, X, X, 11, X, X, 12, X, X, 13, X, X, 14, X, X, 15, 10, X, X, 11, X, X, 12, X, X, 13, X, X, 14, X, X, 15},
+  };
+  KOLVANE_AVX2 static __m256i select(int i) { return _mm256_load_si256(reinterpret_cast<const __m256i*>(kSelect[i])); }
+
+  KOLVANE_AVX2 static __m256i part(__m256i r, __m256i g, __m256i b, int i) {
+    return _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(r, select(3 * i)), _mm256_shuffle_epi8(g, select(3 * i + 1))),
+                           _mm256_shuffle_epi8(b, select(3 * i + 2)));
   }
 
   KOLVANE_AVX2 void piece(__m256i g, uint8_t* a, uint8_t* b, int64_t k) const {
