@@ -279,11 +279,25 @@ KOLVANE_AVX2 __m256i runValues(const RunVectors& v, __m256i g) {
 template <int Depth>
 struct Kernel;
 
+// 24 and 32 bits: the weights of ink and paper per channel, and the three blended planes.
+struct ChannelWeights {
+  __m256i inkR, inkG, inkB, paperR, paperG, paperB;
+  KOLVANE_AVX2 ChannelWeights(const Rgb& ink, const Rgb& paper) {
+    inkR = _mm256_set1_epi16(weight(ink.r)), inkG = _mm256_set1_epi16(weight(ink.g));
+    inkB = _mm256_set1_epi16(weight(ink.b));
+    paperR = _mm256_set1_epi16(weight(paper.r)), paperG = _mm256_set1_epi16(weight(paper.g));
+    paperB = _mm256_set1_epi16(weight(paper.b));
+  }
+  KOLVANE_AVX2 void planes(__m256i g, __m256i& red, __m256i& green, __m256i& blue) const {
+    const Spread s = spread(g);
+    red = channel(s, inkR, paperR), green = channel(s, inkG, paperG), blue = channel(s, inkB, paperB);
+  }
+};
+
 // 24 bits: three planes interleaved into 48 bytes per row; pieces all paper or all ink (most of
 // a typical glyph) are the palette colours themselves, repeated.
 template <>
-struct Kernel<24> {
-  __m256i inkR, inkG, inkB, paperR, paperG, paperB;
+struct Kernel<24> : ChannelWeights {
   __m256i paperLow, paperHigh, inkLow, inkHigh;  // a row's first 32 and last 16 bytes
 
   KOLVANE_AVX2 static void solid(const Rgb& c, __m256i& low, __m256i& high) {
@@ -294,14 +308,9 @@ struct Kernel<24> {
                                                    0, 1, 2, 0, 1, 2, 0, 1, 2));
   }
 
-  KOLVANE_AVX2 explicit Kernel(const WholeCell& c) {
-    const Rgb ink = paletteEntry(c.ink), paper = paletteEntry(c.paper);
-    inkR = _mm256_set1_epi16(weight(ink.r)), inkG = _mm256_set1_epi16(weight(ink.g));
-    inkB = _mm256_set1_epi16(weight(ink.b));
-    paperR = _mm256_set1_epi16(weight(paper.r)), paperG = _mm256_set1_epi16(weight(paper.g));
-    paperB = _mm256_set1_epi16(weight(paper.b));
-    solid(paper, paperLow, paperHigh);
-    solid(ink, inkLow, inkHigh);
+  KOLVANE_AVX2 explicit Kernel(const WholeCell& c) : ChannelWeights(paletteEntry(c.ink), paletteEntry(c.paper)) {
+    solid(paletteEntry(c.paper), paperLow, paperHigh);
+    solid(paletteEntry(c.ink), inkLow, inkHigh);
   }
 
   // Selectors from planes of 16 pixels to the three 16-byte parts of 48 interleaved bytes, the
@@ -325,46 +334,38 @@ struct Kernel<24> {
                            _mm256_shuffle_epi8(b, select(3 * i + 2)));
   }
 
+  // A row's 48 bytes in two stores: the first 32 and the last 16.
+  KOLVANE_AVX2 static void put(uint8_t* row, __m256i first, __m128i last) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row), first);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 32), last);
+  }
+
   KOLVANE_AVX2 void piece(__m256i g, uint8_t* a, uint8_t* b, int64_t k) const {
     a += 3 * k, b += 3 * k;
-    const __m256i ones = _mm256_set1_epi8(-1);
-    if (_mm256_testz_si256(g, g)) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(a), paperLow);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(a + 32), _mm256_castsi256_si128(paperHigh));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(b), paperLow);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(b + 32), _mm256_castsi256_si128(paperHigh));
+    const bool paper = _mm256_testz_si256(g, g);
+    if (paper || _mm256_testc_si256(g, _mm256_set1_epi8(-1))) {
+      const __m256i first = paper ? paperLow : inkLow;
+      const __m128i last = _mm256_castsi256_si128(paper ? paperHigh : inkHigh);
+      put(a, first, last);
+      put(b, first, last);
       return;
     }
-    if (_mm256_testc_si256(g, ones)) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(a), inkLow);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(a + 32), _mm256_castsi256_si128(inkHigh));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(b), inkLow);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(b + 32), _mm256_castsi256_si128(inkHigh));
-      return;
-    }
-    const Spread s = spread(g);
-    const __m256i red = channel(s, inkR, paperR), green = channel(s, inkG, paperG), blue = channel(s, inkB, paperB);
+    __m256i red, green, blue;
+    planes(g, red, green, blue);
     const __m256i o0 = part(red, green, blue, 0), o1 = part(red, green, blue, 1), o2 = part(red, green, blue, 2);
-    // Each row's 48 bytes in two stores: the first 32 from both low or both high lanes.
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(a), _mm256_permute2x128_si256(o0, o1, 0x20));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(a + 32), _mm256_castsi256_si128(o2));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(b), _mm256_permute2x128_si256(o0, o1, 0x31));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(b + 32), _mm256_extracti128_si256(o2, 1));
+    // The first 32 bytes of a row from both low or both high lanes.
+    put(a, _mm256_permute2x128_si256(o0, o1, 0x20), _mm256_castsi256_si128(o2));
+    put(b, _mm256_permute2x128_si256(o0, o1, 0x31), _mm256_extracti128_si256(o2, 1));
   }
 };
 
 // 32 bits: red, green, blue into bytes 1 to 3 of each pixel; byte 0 keeps what it held.
 template <>
-struct Kernel<32> {
-  __m256i inkR, inkG, inkB, paperR, paperG, paperB;
+struct Kernel<32> : ChannelWeights {
   __m256i paperPixel, inkPixel;
 
-  KOLVANE_AVX2 explicit Kernel(const WholeCell& c) {
+  KOLVANE_AVX2 explicit Kernel(const WholeCell& c) : ChannelWeights(paletteEntry(c.ink), paletteEntry(c.paper)) {
     const Rgb ink = paletteEntry(c.ink), paper = paletteEntry(c.paper);
-    inkR = _mm256_set1_epi16(weight(ink.r)), inkG = _mm256_set1_epi16(weight(ink.g));
-    inkB = _mm256_set1_epi16(weight(ink.b));
-    paperR = _mm256_set1_epi16(weight(paper.r)), paperG = _mm256_set1_epi16(weight(paper.g));
-    paperB = _mm256_set1_epi16(weight(paper.b));
     paperPixel = _mm256_set1_epi32(int((paper.r | paper.g << 8 | paper.b << 16) << 8));
     inkPixel = _mm256_set1_epi32(int((ink.r | ink.g << 8 | ink.b << 16) << 8));
   }
@@ -387,8 +388,8 @@ struct Kernel<32> {
       for (int j = 0; j < 4; ++j) put(a + 16 * j, b + 16 * j, v);
       return;
     }
-    const Spread s = spread(g);
-    const __m256i red = channel(s, inkR, paperR), green = channel(s, inkG, paperG), blue = channel(s, inkB, paperB);
+    __m256i red, green, blue;
+    planes(g, red, green, blue);
     const __m256i zero = _mm256_setzero_si256();
     const __m256i rg0 = _mm256_unpacklo_epi8(red, green), rg1 = _mm256_unpackhi_epi8(red, green);
     const __m256i bz0 = _mm256_unpacklo_epi8(blue, zero), bz1 = _mm256_unpackhi_epi8(blue, zero);
