@@ -2,11 +2,15 @@
 // sink (recorded from its monitor), and staying silent without a server.
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -173,4 +177,43 @@ TEST(Sounds, OneStreamServesRepeatedClicksAndClosesWhenIdle) {
     EXPECT_EQ(now.substr(0, now.find('\t')), first);
   }
   EXPECT_TRUE(test::pumpUntil([&] { return shell(inputs).empty(); }, 8000)) << "the idle stream stayed open";
+}
+
+// Without a working server a game's rapid clicks do not each try to connect: a listening socket
+// that hangs up on every client counts the attempts.
+TEST(Sounds, WithoutAServerRapidClicksRarelyTryToConnect) {
+  char pattern[] = "/tmp/kolvane-nopulse-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string path = std::string(pattern) + "/native";
+  const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 64), 0);
+  setenv("PULSE_SERVER", ("unix:" + path).c_str(), 1);
+  NativeSound* click = platform::soundNamed("click.aif");
+  ASSERT_NE(click, nullptr);
+  int attempts = 0, clicks = 0;
+  auto hangUp = [&] {
+    for (int client; (client = accept(listener, nullptr, nullptr)) >= 0; ++attempts) close(client);
+  };
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (std::chrono::steady_clock::now() < end) {
+    platform::soundPlay(click);
+    ++clicks;
+    test::pumpUntil(
+        [&] {
+          hangUp();
+          return !platform::soundIsPlaying(click);
+        },
+        2000);
+  }
+  hangUp();
+  close(listener);
+  std::filesystem::remove_all(pattern);
+  EXPECT_GT(clicks, 20);
+  EXPECT_GE(attempts, 1);
+  EXPECT_LE(attempts, 8) << "after " << clicks << " clicks";
 }

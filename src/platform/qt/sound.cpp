@@ -86,12 +86,21 @@ pa_simple* openStream(const NativeSound& sound) {
   return pa_simple_new(nullptr, "Kolvane", PA_STREAM_PLAYBACK, nullptr, "Klang", &format, nullptr, &attr, &error);
 }
 
+// Without a server every connection attempt reads the client's configuration files again; a
+// game that clicks many times a second tries again only after this pause (the clicks meanwhile
+// are as silent as they would have been).
+constexpr auto kRetryPause = std::chrono::milliseconds(250);
+
 // Plays the sound once on the stream, opening it when there is none. A kept stream that fails
 // (the server went away meanwhile) is replaced once; a new one that fails means no server.
-void playOnce(const NativeSound& sound, pa_simple*& stream) {
+void playOnce(const NativeSound& sound, pa_simple*& stream, std::chrono::steady_clock::time_point& failed) {
   for (;;) {
     const bool kept = stream != nullptr;
-    if (!stream) stream = openStream(sound);
+    if (!stream) {
+      if (std::chrono::steady_clock::now() - failed < kRetryPause) return;
+      stream = openStream(sound);
+      if (!stream) failed = std::chrono::steady_clock::now();
+    }
     if (!stream || sound.samples.empty()) return;
     int error = 0;
     if (pa_simple_write(stream, sound.samples.data(), sound.samples.size() * sizeof(int16_t), &error) == 0 &&
@@ -107,6 +116,7 @@ void playOnce(const NativeSound& sound, pa_simple*& stream) {
 // process, one per sound.
 void player(NativeSound* sound) {
   pa_simple* stream = nullptr;
+  auto failed = std::chrono::steady_clock::time_point{};  // the last connection that failed
   std::unique_lock<std::mutex> lock(sound->mutex);
   for (;;) {
     if (stream) {
@@ -122,7 +132,7 @@ void player(NativeSound* sound) {
     }
     sound->asked = false;
     lock.unlock();
-    playOnce(*sound, stream);
+    playOnce(*sound, stream, failed);
     sound->playing.store(false);
     lock.lock();
   }
