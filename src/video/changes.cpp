@@ -30,6 +30,9 @@ struct Shown {
   // stays, no other thread can have written it.
   unsigned long long current = ~0ull;
   std::vector<Columns> pending;  // per row
+  // Per row: its bytes in the copy equal those of the row above (rows of whole bytes only), so
+  // the row above in the memory, just found equal to the copy, stands in for the copy's row.
+  std::vector<uint8_t> likeAbove;
   bool anyPending = false;
   bool showingWhole = false;  // a refresh draws the whole view now
   bool missed = false;        // the view drew no picture while the window was hidden
@@ -71,20 +74,44 @@ t_ImageRef handOut(Shown& s) {
   });
 }
 
+bool rowsOfWholeBytes(const Shown& s) { return s.width * s.depth % 8 == 0; }
+
+void noteLikeAbove(Shown& s, int64_t r) {
+  if (r <= 0 || r >= s.height) return;
+  const std::size_t bytes = std::size_t(s.width * s.depth / 8);
+  const uint8_t* row = s.copy.data() + std::size_t(r) * bytes;
+  s.likeAbove[std::size_t(r)] = rowsOfWholeBytes(s) && std::memcmp(row, row - bytes, bytes) == 0;
+}
+
 // Converts the changed runs of every row into the kept picture and takes their bytes into the
 // copy; the runs of all rows are found before the copy changes, as a byte shared by two rows
 // counts for both. Pending runs are noted unless they are drawn at once.
 void bringUpToDate(Shown& s, std::vector<t_ChangedRun>& runs, bool pendingToo) {
   const uint8_t* block = t_Memory.data() + s.start;
   runs.clear();
-  for (int64_t r = 0; r < s.height; ++r) t_FindChangedRuns(s.depth, s.width, block, s.copy.data(), r, runs);
+  const std::size_t bytes = std::size_t(s.width * s.depth / 8);
+  bool aboveUnchanged = false;
+  for (int64_t r = 0; r < s.height; ++r) {
+    // Half the reading for most rows of block graphics, whose rows repeat.
+    if (aboveUnchanged && s.likeAbove[std::size_t(r)]) {
+      const uint8_t* row = block + std::size_t(r) * bytes;
+      if (std::memcmp(row, row - bytes, bytes) == 0) continue;
+    }
+    const std::size_t before = runs.size();
+    t_FindChangedRuns(s.depth, s.width, block, s.copy.data(), r, runs);
+    aboveUnchanged = runs.size() == before;
+  }
   uint32_t* pixels = const_cast<t_Image*>(s.picture.get())->Pixels.data();
   for (const t_ChangedRun& run : runs)
     t_ConvertRange(s.depth, block, pixels, run.Row * s.width + run.FirstColumn, run.Row * s.width + run.EndColumn);
+  int64_t noted = -1;
   for (const t_ChangedRun& run : runs) {
     std::memcpy(s.copy.data() + run.FirstByte, block + run.FirstByte, std::size_t(run.EndByte - run.FirstByte));
     if (pendingToo) addPending(s, run.Row, run.FirstColumn, run.EndColumn);
   }
+  // A changed row is compared anew with the row above it and the row below with it.
+  for (const t_ChangedRun& run : runs)
+    for (int64_t r = std::max(noted + 1, run.Row); r <= run.Row + 1; ++r) noteLikeAbove(s, noted = r);
   s.current = t_RuntimeEntries();
 }
 
@@ -259,6 +286,8 @@ t_ImageRef t_KeepPicture(uint8_t window, const t_Window& w, t_ImageRef picture, 
   // Every pixel is new; unless a refresh draws them now, they wait for the next one.
   s.pending.assign(std::size_t(s.height), Columns{});
   s.anyPending = false;
+  s.likeAbove.assign(std::size_t(s.height), 0);
+  for (int64_t r = 1; r < s.height; ++r) noteLikeAbove(s, r);
   for (int64_t r = 0; r < s.height; ++r) addPending(s, r, 0, s.width);
   return handOut(s);
 }

@@ -281,3 +281,20 @@ TEST(VideoShown, ARowSharingAByteShowsBothItsChangedRows) {
     }
   }
 }
+
+// Rows alike in the copy may stand in for each other only while they are alike: a row changed
+// to equal its newly changed neighbour, and a band of rows changed alike at once, show.
+TEST(VideoShown, RowsChangedAlikeShowEveryOne) {
+  for (int64_t depth : {1, 4, 8, 16, 24, 32}) {
+    SCOPED_TRACE(testing::Message() << "depth " << depth);
+    shownWindow(2, depth, 64, 40, false);
+    ASSERT_TRUE(t_WindowImage(2));
+    const std::pair<int64_t, int64_t> steps[] = {{10, 10}, {11, 11}, {9, 9}, {20, 30}, {31, 31}, {0, 0}, {1, 1}};
+    for (const auto& [first, last] : steps) {
+      for (int64_t y = first; y <= last; ++y) changePixel(2, 5, y);
+      t_ImageRef picture = t_WindowImage(2);
+      ASSERT_TRUE(picture);
+      ASSERT_EQ(firstDifference(picture->Pixels, fullBuild(2), 64), "") << "rows " << first << " to " << last;
+    }
+  }
+}
