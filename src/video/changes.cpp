@@ -267,7 +267,8 @@ t_ImageRef t_ChangedPicture(uint8_t window, const t_Window& w) {
   return handOut(s);
 }
 
-t_ImageRef t_KeepPicture(uint8_t window, const t_Window& w, t_ImageRef picture, std::vector<uint8_t>& copy) {
+t_ImageRef t_KeepPicture(uint8_t window, const t_Window& w, t_ImageRef picture, std::vector<uint8_t>& copy,
+                         bool copied) {
   if (window > 7 || !picture || w.Height <= 0) return picture;
   Shown& s = g_shown[window];
   s.valid = true;
@@ -277,8 +278,10 @@ t_ImageRef t_KeepPicture(uint8_t window, const t_Window& w, t_ImageRef picture, 
   s.start = w.MemoryStart;
   int64_t from, end;
   rowBytes(s.depth, s.width, 0, s.height - 1, from, end);
-  copy.resize(std::size_t(end));  // already this size: the caller allocated it without the lock
-  std::memcpy(copy.data(), t_Memory.data() + s.start, std::size_t(end));
+  if (!copied || copy.size() != std::size_t(end)) {
+    copy.resize(std::size_t(end));  // already this size: the caller allocated it without the lock
+    std::memcpy(copy.data(), t_Memory.data() + s.start, std::size_t(end));
+  }
   s.copy.swap(copy);
   s.picture = std::move(picture);
   s.handedOut = std::make_shared<std::atomic<int>>(0);
@@ -299,4 +302,5 @@ void t_ForgetPicture(uint8_t window) {
     t_RuntimeGuard guard;
     std::swap(old, g_shown[window]);
   }
+  t_GiveBackCopy(window, std::move(old.copy));
 }

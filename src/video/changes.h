@@ -37,8 +37,10 @@ void t_PictureMissed(uint8_t window);
 // otherwise.
 t_ImageRef t_ChangedPicture(uint8_t window, const t_Window& w);
 // Keeps a picture built in full from the window's block as its last one, with copy (sized to the
-// block's bytes, swapped for the old copy) as its source bytes; returns what to hand out.
-t_ImageRef t_KeepPicture(uint8_t window, const t_Window& w, t_ImageRef picture, std::vector<uint8_t>& copy);
+// block's bytes, swapped for the old copy) as its source bytes, filled here unless the caller
+// copied the block into it already (copied); returns what to hand out.
+t_ImageRef t_KeepPicture(uint8_t window, const t_Window& w, t_ImageRef picture, std::vector<uint8_t>& copy,
+                         bool copied = false);
 // The next picture of the window is built in full. Takes the lock itself and frees the kept
 // picture without it.
 void t_ForgetPicture(uint8_t window);

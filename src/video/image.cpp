@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/pages.h"
 #include "platform/runtime_lock.h"
 #include "tools/log.h"
 #include "video/changes.h"
@@ -323,7 +324,8 @@ constexpr std::size_t kPoolDepth = 2;
 struct Pool {
   std::mutex mutex;
   std::vector<std::unique_ptr<t_Image>> free[8];
-  int64_t pixels[8] = {};  // the size of the window's latest picture
+  int64_t pixels[8] = {};          // the size of the window's latest picture
+  std::vector<uint8_t> copies[8];  // a spare for the source bytes kept beside a picture
 };
 Pool& pool() {
   static Pool* p = new Pool;  // lives as long as any picture might
@@ -349,6 +351,12 @@ std::unique_ptr<t_Image> takeBuffer(uint8_t window, int64_t pixels) {
     }
   }
   if (!image) image = std::make_unique<t_Image>();
+  if (image->Pixels.capacity() < static_cast<std::size_t>(pixels)) {
+    // Huge pages for a large picture, asked for before its first touch.
+    image->Pixels = {};
+    image->Pixels.reserve(static_cast<std::size_t>(pixels));
+    platform::adviseHugePages(image->Pixels.data(), image->Pixels.capacity() * sizeof(uint32_t));
+  }
   image->Pixels.resize(static_cast<std::size_t>(pixels));
   return image;
 }
@@ -364,6 +372,38 @@ void giveBack(uint8_t window, const t_Image* image) {
     owned.reset();
 }
 
+int64_t sourceBytes(int64_t depth, int64_t pixels);
+
+// A buffer for `bytes` source bytes, the window's spare when it has that size: a new one would
+// be zero-filled and faulted in page by page just to be overwritten.
+std::vector<uint8_t> takeCopy(uint8_t window, int64_t bytes) {
+  std::vector<uint8_t> copy;
+  {
+    std::lock_guard<std::mutex> lock(pool().mutex);
+    copy.swap(pool().copies[window]);
+  }
+  if (static_cast<int64_t>(copy.size()) != bytes) {
+    copy = {};
+    copy.reserve(static_cast<std::size_t>(bytes));
+    platform::adviseHugePages(copy.data(), copy.capacity());
+    copy.resize(static_cast<std::size_t>(bytes));
+  }
+  return copy;
+}
+
+// Converts the whole block and copies its bytes in the same pass, a piece at a time, so that the
+// copy reads the source from the cache rather than from memory a second time.
+void convertAndCopy(int64_t depth, const uint8_t* source, uint32_t* pixels, uint8_t* copy, int64_t count) {
+  constexpr int64_t kPiece = 16384;  // pixels; a multiple of 8, so every piece starts on a byte
+  const int path = bestPath();
+  for (int64_t p = 0; p < count; p += kPiece) {
+    const int64_t n = std::min(kPiece, count - p);
+    const int64_t from = p * depth / 8, to = p + n == count ? sourceBytes(depth, count) : (p + n) * depth / 8;
+    t_ConvertPixels(path, depth, source + from, pixels + p, n);
+    std::memcpy(copy + from, source + from, static_cast<std::size_t>(to - from));
+  }
+}
+
 int64_t sourceBytes(int64_t depth, int64_t pixels) {
   switch (depth) {
     case 1: return (pixels + 7) / 8;
@@ -373,13 +413,22 @@ int64_t sourceBytes(int64_t depth, int64_t pixels) {
 }
 }  // namespace
 
+void t_GiveBackCopy(uint8_t window, std::vector<uint8_t>&& copy) {
+  if (window > 7 || copy.empty()) return;
+  std::vector<uint8_t> stale(std::move(copy));
+  std::lock_guard<std::mutex> lock(pool().mutex);
+  stale.swap(pool().copies[window]);
+}
+
 void t_ReleaseImageBuffers(uint8_t window) {
   if (window > 7) return;
   t_ForgetPicture(window);
   Pool& p = pool();
   std::vector<std::unique_ptr<t_Image>> stale;
+  std::vector<uint8_t> staleCopy;
   std::lock_guard<std::mutex> lock(p.mutex);
   stale.swap(p.free[window]);
+  staleCopy.swap(p.copies[window]);
   p.pixels[window] = 0;
 }
 
@@ -407,7 +456,14 @@ void t_ConvertRange(int64_t bitDepth, const uint8_t* block, uint32_t* picture, i
 t_ImageRef t_WindowImage(uint8_t window) {
   if (!t_MemoryReady.load() || window > 7) return nullptr;
   std::unique_ptr<t_Image> image;
-  std::vector<uint8_t> copy;  // of the source bytes, for finding what changes next
+  // Of the source bytes, for finding what changes next; what it holds at the end (the copy it
+  // replaced, or one unused) is the window's next spare, given back without the runtime lock.
+  struct Spare {
+    uint8_t window;
+    std::vector<uint8_t> bytes;
+    ~Spare() { t_GiveBackCopy(window, std::move(bytes)); }
+  } spare{window, {}};
+  std::vector<uint8_t>& copy = spare.bytes;
   // The buffers are taken without the lock; should the window change its size meanwhile, the
   // next round takes ones of the new size.
   for (;;) {
@@ -441,9 +497,9 @@ t_ImageRef t_WindowImage(uint8_t window) {
           static_cast<int64_t>(copy.size()) == bytes) {
         image->Width = w.Width;
         image->Height = w.Height;
-        t_ConvertPixels(bestPath(), depth, t_Memory.data() + w.MemoryStart, image->Pixels.data(), pixels);
-        picture = t_KeepPicture(window, w,
-                                t_ImageRef(image.release(), [window](const t_Image* p) { giveBack(window, p); }), copy);
+        convertAndCopy(depth, t_Memory.data() + w.MemoryStart, image->Pixels.data(), copy.data(), pixels);
+        picture = t_KeepPicture(
+            window, w, t_ImageRef(image.release(), [window](const t_Image* p) { giveBack(window, p); }), copy, true);
       }
       if (picture) {
         w.UpdateDuration = platform::absoluteMicroseconds() - static_cast<int64_t>(t0 * 1000000.0);
@@ -453,6 +509,6 @@ t_ImageRef t_WindowImage(uint8_t window) {
     }
     image.reset();
     image = takeBuffer(window, pixels);
-    copy.resize(static_cast<std::size_t>(bytes));
+    copy = takeCopy(window, bytes);
   }
 }

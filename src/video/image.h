@@ -2,11 +2,15 @@
 #pragma once
 #include "kolvane/image.h"
 #include <cstdint>
+#include <vector>
 
 #include "platform/image.h"
 
 // Frees the window's spare picture buffers (its size is about to change).
 void t_ReleaseImageBuffers(uint8_t window);
+// Source bytes kept beside a picture that are no longer needed: the window's next full picture
+// takes them as its copy. Called without the runtime lock.
+void t_GiveBackCopy(uint8_t window, std::vector<uint8_t>&& copy);
 
 // The conversion paths (0 the scalar formula, 1 SSSE3, 2 AVX2), so that each can be checked
 // against the scalar one; t_WindowImage takes the best path this processor has.

@@ -19,6 +19,7 @@
 #include "platform/qt/native.h"
 #include "text/glyphs.h"
 #include "video/area.h"
+#include "video/changes.h"
 #include "video/image.h"
 #include "video/lowres.h"
 #include "video/refresh.h"
@@ -153,6 +154,27 @@ TEST(VideoShown, EveryPictureEqualsAFullBuild) {
   }
 }
 
+// A full build after the kept picture was forgotten reuses the old source copy's buffer: it must
+// hold the bytes of now, or a later change back to the old bytes would go unseen.
+TEST(VideoShown, AFullBuildKeepsTheBytesOfNowInItsReusedCopy) {
+  for (int64_t depth : {1, 4, 8, 16, 24, 32}) {
+    shownWindow(2, depth, 203, 70, false);
+    const t_Window w = record(2);
+    const int64_t at = w.MemoryStart + (w.MemoryEnd - w.MemoryStart) / 3;
+    setMemory(at, 0x11);
+    ASSERT_TRUE(t_WindowImage(2));
+    setMemory(at, 0x11);            // a write, though of the same byte: compared again
+    ASSERT_TRUE(t_WindowImage(2));  // so the kept copy surely holds the bytes of now
+    t_ForgetPicture(2);
+    setMemory(at, 0xEE);
+    ASSERT_TRUE(t_WindowImage(2));  // built in full
+    setMemory(at, 0x11);
+    t_ImageRef picture = t_WindowImage(2);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(firstDifference(picture->Pixels, fullBuild(2), 203), "") << "depth " << depth;
+  }
+}
+
 // What the screen shows equals a full build once the refresh process has had its turn, after
 // every burst of random drawing and direct writes; at every depth.
 TEST(VideoShown, TheScreenShowsTheFullBuild) {
@@ -238,8 +260,8 @@ TEST(VideoShown, ANarrowChangeRepaintsOnlyItsColumns) {
   constexpr int64_t kWidth = 200, kHeight = 40;
   const struct {
     int64_t x, y;
-  } cases[] = {{0, 0}, {199, 0}, {1, 3}, {3, 3}, {101, 20}, {7, 9}, {8, 9}, {15, 9}, {197, 11},
-               {199, 7}, {0, 8}, {100, 39}, {199, 39}, {0, 39}, {51, 1}, {151, 38}};
+  } cases[] = {{0, 0},    {199, 0}, {1, 3}, {3, 3},    {101, 20}, {7, 9},  {8, 9},  {15, 9},
+               {197, 11}, {199, 7}, {0, 8}, {100, 39}, {199, 39}, {0, 39}, {51, 1}, {151, 38}};
   for (int64_t depth : {1, 4, 8, 16, 24, 32}) {
     shownWindow(6, depth, kWidth, kHeight, true);
     settle();
