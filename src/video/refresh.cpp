@@ -52,10 +52,15 @@ enum class Served { NoView, Served };
 
 // One due refresh of window k: the view is looked up, the update time set and, when something
 // may have changed, the changes drawn, all in one visit to the main thread.
+// Whether the last look-up of each window's view found one.
+std::atomic<bool> g_viewFound[8] = {};
+
 Served serve(uint8_t k, bool possible) {
   if (!possible) {
-    // Nothing to draw: the time is set here, where taking the lock counts as no change.
-    if (!t_NativeView(k)) return Served::NoView;
+    // Nothing to draw: the time is set here, where taking the lock counts as no change, and a
+    // view found before is not looked up again, so an idle window costs the main thread nothing.
+    if (!g_viewFound[k].load(std::memory_order_relaxed) && !t_NativeView(k)) return Served::NoView;
+    g_viewFound[k].store(true, std::memory_order_relaxed);
     t_RuntimeGuard guard;
     t_Windows[k].UpdateStarted = platform::absoluteMilliseconds();
     return Served::Served;
@@ -81,6 +86,7 @@ Served serve(uint8_t k, bool possible) {
         t_ChangesShown(k, changes);
       },
       true);
+  g_viewFound[k].store(served == Served::Served, std::memory_order_relaxed);
   return served;
 }
 
