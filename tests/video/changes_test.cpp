@@ -39,7 +39,12 @@ TEST(ChangedRuns, BytesAndColumnsOfARow) {
       {"1 bit: a byte is 8 pixels", 1, 64, 0, {3}, {{0, 3, 4, 24, 32}}},
       {"1 bit: the byte ending row 0 and starting row 1, seen from row 0", 1, 203, 0, {25}, {{0, 25, 26, 200, 203}}},
       {"1 bit: the same byte seen from row 1", 1, 203, 1, {25}, {{1, 25, 26, 0, 5}}},
-      {"4 bits: the byte ending row 0 and starting row 1, seen from row 0", 4, 203, 0, {101}, {{0, 101, 102, 202, 203}}},
+      {"4 bits: the byte ending row 0 and starting row 1, seen from row 0",
+       4,
+       203,
+       0,
+       {101},
+       {{0, 101, 102, 202, 203}}},
       {"4 bits: the same byte seen from row 1", 4, 203, 1, {101}, {{1, 101, 102, 0, 1}}},
       {"4 bits: an odd pixel", 4, 20, 0, {2}, {{0, 2, 3, 4, 6}}},
   };
