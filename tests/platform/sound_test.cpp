@@ -179,9 +179,8 @@ TEST(Sounds, OneStreamServesRepeatedClicksAndClosesWhenIdle) {
   EXPECT_TRUE(test::pumpUntil([&] { return shell(inputs).empty(); }, 8000)) << "the idle stream stayed open";
 }
 
-// Without a working server a game's rapid clicks do not each try to connect (a listening socket
-// that hangs up on every client counts the attempts), and each unheard click still lasts as long
-// as the sound (25 ms), so a click per frame does not wake the player for every frame.
+// Without a working server a game's rapid clicks do not each try to connect: a listening socket
+// that hangs up on every client counts the attempts.
 TEST(Sounds, WithoutAServerRapidClicksRarelyTryToConnect) {
   char pattern[] = "/tmp/kolvane-nopulse-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -214,8 +213,7 @@ TEST(Sounds, WithoutAServerRapidClicksRarelyTryToConnect) {
   hangUp();
   close(listener);
   std::filesystem::remove_all(pattern);
-  EXPECT_GT(clicks, 10);
-  EXPECT_LE(clicks, 60);
+  EXPECT_GT(clicks, 20);
   EXPECT_GE(attempts, 1);
   EXPECT_LE(attempts, 8) << "after " << clicks << " clicks";
 }

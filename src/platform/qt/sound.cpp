@@ -133,11 +133,6 @@ void player(NativeSound* sound) {
     sound->asked = false;
     lock.unlock();
     playOnce(*sound, stream, failed);
-    // Unheard for want of a server, the sound still takes its time: a game that clicks again as
-    // soon as the last click is over would otherwise wake this thread for every frame.
-    if (!stream && sound->rate > 0 && sound->channels > 0)
-      std::this_thread::sleep_for(std::chrono::microseconds(
-          int64_t(sound->samples.size() / std::size_t(sound->channels)) * 1000000 / sound->rate));
     sound->playing.store(false);
     lock.lock();
   }
