@@ -128,8 +128,8 @@ void settle() { test::pump(150); }
 }  // namespace
 
 // Each call gives exactly the full picture, whether it converts a few rows, none, or all of them
-// because an older picture is still held; at a width whose rows share bytes at 1 and 4 bits. A
-// held picture keeps its pixels.
+// because an older picture is still held; at an odd width (which the initialisation rounds up at
+// 1 and 4 bits). A held picture keeps its pixels.
 TEST(VideoShown, EveryPictureEqualsAFullBuild) {
   std::mt19937 random(13);
   for (int64_t depth : {1, 4, 8, 16, 24, 32}) {
