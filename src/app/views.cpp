@@ -2,6 +2,9 @@
 // View 0 lowers its window's VerticalBlank while it takes the picture, which the refresh
 // process waits for.
 #include "app/delegate.h"
+
+#include <utility>
+
 #include "events/keyboard.h"
 #include "events/mouse.h"
 #include "platform/runtime_lock.h"
@@ -16,9 +19,18 @@ void setVerticalBlank(int n, bool value) {
   if (!t_Windows.empty()) t_Windows[0].VerticalBlank = value;
 }
 
+// A picture the refresh process has just brought up to date, for the repaint it asks for next;
+// read and written under the runtime lock.
+t_ImageRef g_presented[8];
+
 t_ImageRef takePicture(int n) {
   setVerticalBlank(n, false);
-  t_ImageRef picture = t_WindowImage(static_cast<uint8_t>(n));
+  t_ImageRef picture;
+  {
+    t_RuntimeGuard guard;
+    picture = std::move(g_presented[n]);
+  }
+  if (!picture) picture = t_WindowImage(static_cast<uint8_t>(n));
   {
     t_RuntimeGuard guard;
     t_MarksDrawn(static_cast<uint8_t>(n));
@@ -27,6 +39,13 @@ t_ImageRef takePicture(int n) {
   return picture;
 }
 }  // namespace
+
+void t_PresentPicture(uint8_t window, t_ImageRef picture) {
+  if (window > 7) return;
+  t_ImageRef old;
+  t_RuntimeGuard guard;
+  old = std::exchange(g_presented[window], std::move(picture));
+}
 
 bool viewAcceptsFirstResponder(int) { return true; }
 

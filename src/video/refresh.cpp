@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/delegate.h"
 #include "app/launch.h"
 #include "app/lookups.h"
 #include "platform/clock.h"
@@ -73,16 +74,25 @@ Served serve(uint8_t k, bool possible) {
           served = Served::NoView;
           return;
         }
-        // The lock is held from finding the changes until the view has drawn them, so the
-        // picture it takes is the one just brought up to date, without comparing again.
-        t_RuntimeGuard guard;
-        t_Window& w = t_Windows[k];
-        w.UpdateStarted = platform::absoluteMilliseconds();
-        const t_Changes changes = t_TakeChanges(k, w);
-        if (changes.Whole)
+        // The view draws the picture just brought up to date, without comparing again; it is
+        // handed over, so that the program does not wait for the drawing itself.
+        t_Changes changes;
+        t_ImageRef picture;
+        {
+          t_RuntimeGuard guard;
+          t_Window& w = t_Windows[k];
+          w.UpdateStarted = platform::absoluteMilliseconds();
+          changes = t_TakeChanges(k, w);
+          if (!changes.Whole && !changes.Rects.empty()) picture = t_ChangedPicture(k, w);
+        }
+        if (changes.Whole) {
           platform::displayView(view);
-        else if (!changes.Rects.empty())
+        } else if (picture) {
+          t_PresentPicture(k, std::move(picture));
           platform::displayViewInRects(view, changes.Rects);
+          t_PresentPicture(k, nullptr);  // not drawn (hidden, or no size yet)
+        }
+        t_RuntimeGuard guard;
         t_ChangesShown(k, changes);
       },
       true);
