@@ -60,3 +60,6 @@ t_RuntimeUnlocked::~t_RuntimeUnlocked() { acquire(depth_); }
 unsigned long long t_RuntimeEntries() { return g_entries; }
 
 void t_RuntimeEntriesUncounted() { tl_uncounted = true; }
+
+t_RuntimeEntriesUncountedScope::t_RuntimeEntriesUncountedScope() : previous_(tl_uncounted) { tl_uncounted = true; }
+t_RuntimeEntriesUncountedScope::~t_RuntimeEntriesUncountedScope() { tl_uncounted = previous_; }

@@ -34,6 +34,19 @@ unsigned long long t_RuntimeEntries();
 // The calling thread's own entries are left out from now on (a watcher that only reads memory).
 void t_RuntimeEntriesUncounted();
 
+// While alive, the calling thread's entries are not counted either: for a stretch that only
+// reads the memory and the table, or writes no more than bookkeeping fields.
+class t_RuntimeEntriesUncountedScope {
+ public:
+  t_RuntimeEntriesUncountedScope();
+  ~t_RuntimeEntriesUncountedScope();
+  t_RuntimeEntriesUncountedScope(const t_RuntimeEntriesUncountedScope&) = delete;
+  t_RuntimeEntriesUncountedScope& operator=(const t_RuntimeEntriesUncountedScope&) = delete;
+
+ private:
+  bool previous_;
+};
+
 // Gives the lock up for good on this thread (before the thread ends); returns the depth held.
 int t_RuntimeReleaseAll();
 bool t_RuntimeHeldByMe();

@@ -85,6 +85,9 @@ Served serve(uint8_t k, bool possible) {
           changes = t_TakeChanges(k, w);
           if (!changes.Whole && !changes.Rects.empty()) picture = t_ChangedPicture(k, w);
         }
+        // Handing over, drawing and the bookkeeping after it change no memory: counted as
+        // entries, they would make the next refresh compare the memory again for nothing.
+        const t_RuntimeEntriesUncountedScope uncounted;
         if (changes.Whole) {
           platform::displayView(view);
         } else if (picture) {

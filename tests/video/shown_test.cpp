@@ -17,6 +17,7 @@
 #include "app/textwindows.h"
 #include "platform/application.h"
 #include "platform/qt/native.h"
+#include "platform/runtime_lock.h"
 #include "text/glyphs.h"
 #include "video/area.h"
 #include "video/changes.h"
@@ -151,6 +152,20 @@ TEST(VideoShown, EveryPictureEqualsAFullBuild) {
         held.reset();
       }
     }
+  }
+}
+
+// Once a refresh has drawn a change, nothing is left that could make the next one compare the
+// memory again: the drawing and its bookkeeping count as no change.
+TEST(VideoShown, AfterADrawnChangeTheNextRefreshHasNothingToCompare) {
+  for (int64_t depth : {8, 24}) {
+    shownWindow(2, depth, 200, 70, true);
+    settle();
+    setMemory(record(2).MemoryStart + 500, 0x5A);
+    settle();
+    const t_RuntimeEntriesUncountedScope uncounted;  // this look itself is no change
+    t_RuntimeGuard guard;
+    EXPECT_FALSE(t_ChangesPossible(2, t_Windows[2])) << "depth " << depth;
   }
 }
 
