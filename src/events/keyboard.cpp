@@ -137,16 +137,9 @@ void t_KeyEventHandler(uint8_t window, const t_KeyInput& event) {
   e.Kind = 1;
   e.Index = k;
   e.Description = event.Characters;
-  e.Mods = static_cast<int64_t>((m >> kModsShift) & kModsMask);
   e.Window = window;
   e.Time = time;
-  e.CapsLockPressed = (m & kCapsLockBit) != 0;
-  e.ShiftPressed = (m & kShiftBit) != 0;
-  e.ControlPressed = (m & kControlBit) != 0;
-  e.OptionPressed = (m & kOptionBit) != 0;
-  e.CommandPressed = (m & kCommandBit) != 0;
-  e.NumericPadPressed = (m & kKeypadBit) != 0;
-  e.HelpPressed = (m & kHelpBit) != 0;
+  t_SetModifierFields(e, m);
   e.FnPressed = (m & kFnBit) != 0;
 
   bool decided = false;

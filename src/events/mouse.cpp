@@ -65,16 +65,9 @@ void t_MouseEventHandler(uint8_t window, const t_MouseInput& event, double x, do
       e.WindowY = y0;
       e.ClickX = clickX;
       e.ClickY = clickY;
-      e.Mods = static_cast<int64_t>((m >> kModsShift) & kModsMask);
       e.Window = window;
       e.Time = time;
-      e.CapsLockPressed = (m & kCapsLockBit) != 0;
-      e.ShiftPressed = (m & kShiftBit) != 0;
-      e.ControlPressed = (m & kControlBit) != 0;
-      e.OptionPressed = (m & kOptionBit) != 0;
-      e.CommandPressed = (m & kCommandBit) != 0;
-      e.NumericPadPressed = (m & kKeypadBit) != 0;
-      e.HelpPressed = (m & kHelpBit) != 0;
+      t_SetModifierFields(e, m);
       e.FunctionKeyPressed = (m & kFnBit) != 0;  // the Fn state travels here for clicks
       t_AppendMouseEvent(e);
     }

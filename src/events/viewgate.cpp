@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "events/event.h"
+#include "platform/input.h"
 #include "platform/runtime_lock.h"
 #include "tools/log.h"
 #include "video/memory.h"
@@ -23,4 +25,15 @@ bool t_ViewDeliversEvent(const char* entry, uint8_t window) {
     return false;
   }
   return !ignore;
+}
+
+void t_SetModifierFields(t_Event& e, uint64_t m) {
+  e.Mods = static_cast<int64_t>((m >> kModsShift) & kModsMask);
+  e.CapsLockPressed = (m & kCapsLockBit) != 0;
+  e.ShiftPressed = (m & kShiftBit) != 0;
+  e.ControlPressed = (m & kControlBit) != 0;
+  e.OptionPressed = (m & kOptionBit) != 0;
+  e.CommandPressed = (m & kCommandBit) != 0;
+  e.NumericPadPressed = (m & kKeypadBit) != 0;
+  e.HelpPressed = (m & kHelpBit) != 0;
 }
