@@ -351,12 +351,7 @@ std::unique_ptr<t_Image> takeBuffer(uint8_t window, int64_t pixels) {
     }
   }
   if (!image) image = std::make_unique<t_Image>();
-  if (image->Pixels.capacity() < static_cast<std::size_t>(pixels)) {
-    // Huge pages for a large picture, asked for before its first touch.
-    image->Pixels = {};
-    image->Pixels.reserve(static_cast<std::size_t>(pixels));
-    platform::adviseHugePages(image->Pixels.data(), image->Pixels.capacity() * sizeof(uint32_t));
-  }
+  platform::reserveOnHugePages(image->Pixels, static_cast<std::size_t>(pixels));
   image->Pixels.resize(static_cast<std::size_t>(pixels));
   return image;
 }
@@ -372,7 +367,13 @@ void giveBack(uint8_t window, const t_Image* image) {
     owned.reset();
 }
 
-int64_t sourceBytes(int64_t depth, int64_t pixels);
+int64_t sourceBytes(int64_t depth, int64_t pixels) {
+  switch (depth) {
+    case 1: return (pixels + 7) / 8;
+    case 4: return (pixels + 1) / 2;
+    default: return pixels * (depth / 8);
+  }
+}
 
 // A buffer for `bytes` source bytes, the window's spare when it has that size: a new one would
 // be zero-filled and faulted in page by page just to be overwritten.
@@ -384,8 +385,7 @@ std::vector<uint8_t> takeCopy(uint8_t window, int64_t bytes) {
   }
   if (static_cast<int64_t>(copy.size()) != bytes) {
     copy = {};
-    copy.reserve(static_cast<std::size_t>(bytes));
-    platform::adviseHugePages(copy.data(), copy.capacity());
+    platform::reserveOnHugePages(copy, static_cast<std::size_t>(bytes));
     copy.resize(static_cast<std::size_t>(bytes));
   }
   return copy;
@@ -404,13 +404,6 @@ void convertAndCopy(int64_t depth, const uint8_t* source, uint32_t* pixels, uint
   }
 }
 
-int64_t sourceBytes(int64_t depth, int64_t pixels) {
-  switch (depth) {
-    case 1: return (pixels + 7) / 8;
-    case 4: return (pixels + 1) / 2;
-    default: return pixels * (depth / 8);
-  }
-}
 }  // namespace
 
 void t_GiveBackCopy(uint8_t window, std::vector<uint8_t>&& copy) {

@@ -72,9 +72,7 @@ void t_InitMemory() {
     t_RuntimeGuard guard;
     t_HighMemory = 0xFFFFFF;
     // Reserved first, so that the hint reaches the pages before the fill touches them.
-    t_Memory.clear();
-    t_Memory.reserve(static_cast<std::size_t>(t_MemorySize));
-    platform::adviseHugePages(t_Memory.data(), t_Memory.capacity());
+    platform::reserveOnHugePages(t_Memory, static_cast<std::size_t>(t_MemorySize));
     t_Memory.assign(static_cast<std::size_t>(t_MemorySize), 255);
     t_Windows.assign(8, t_Window{});
     for (int64_t tag = 200; tag <= 231; ++tag) t_AddMenuAction(tag);
