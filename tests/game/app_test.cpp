@@ -75,11 +75,13 @@ class Game : public ::testing::Test {
   }
   void TearDown() override { EXPECT_TRUE(endProgram(out)); }
 
-  // Types the delay and waits for the run to begin.
+  // Types the delay and waits for the run to begin. A test that ends the run with Escape types a
+  // delay of at least 1: at 0 the run may have ended by itself, and the Escape would answer the
+  // question instead.
   void startRun(const std::string& keys) {
     type(keys);
     pressReturn();
-    ASSERT_TRUE(waitForLine(3, kRunning));
+    ASSERT_TRUE(waitForRunStart());
     ASSERT_TRUE(test::pumpUntil([] { return shownScore() >= 0; }));
   }
   void replaceDelay(const std::string& text) {
@@ -276,7 +278,7 @@ TEST_F(Game, YesStartsANewRunWithThePreset) {
   };
   // J, j, Y, y, Return and Space all answer yes.
   const Answer answers[] = {{"J", false}, {"j", false}, {"Y", false}, {"y", false}, {"", true}, {" ", false}};
-  replaceDelay("0");
+  replaceDelay("1");
   for (const Answer& a : answers) {
     pressEscape();
     ASSERT_TRUE(waitForLine(3, kQuestion));
@@ -290,13 +292,13 @@ TEST_F(Game, YesStartsANewRunWithThePreset) {
     EXPECT_EQ(cellColour(19, 3) >> 4, 12);
     ASSERT_TRUE(test::pumpUntil([] { return cursorLevel() >= 1; }));
     // A new run: the field drawn again, the score reset.
-    replaceDelay("0");
+    replaceDelay("1");
     EXPECT_EQ(cellColour(1, 3) >> 4, 12);
   }
 }
 
 TEST_F(Game, NoEndsTheProgramAndTheApplicationStaysUp) {
-  replaceDelay("0");
+  replaceDelay("1");
   pressEscape();
   ASSERT_TRUE(waitForLine(3, kQuestion));
   type("N");
@@ -342,7 +344,7 @@ TEST_F(Game, TypedDelayPacesTheRun) {
 }
 
 TEST_F(Game, OtherAnswersEndTheProgram) {
-  replaceDelay("0");
+  replaceDelay("1");
   pressEscape();
   ASSERT_TRUE(waitForLine(3, kQuestion));
   type("q");
@@ -360,7 +362,7 @@ TEST(GameConcurrency, WholeGameClearsTheWallAndEndsItsRun) {
   pressBackspace();
   type("0");
   pressReturn();
-  ASSERT_TRUE(waitForLine(3, kRunning));
+  ASSERT_TRUE(waitForRunStart());
   // The main thread draws a few times a second meanwhile; drawing at every refresh would
   // hold the game back for most of the run in the sanitizer builds.
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
@@ -384,7 +386,7 @@ TEST(GameConcurrency, WholeGameClearsTheWallAndEndsItsRun) {
   ASSERT_TRUE(test::pumpUntil([] { return cursorLevel() >= 1; }));
   pressBackspace();
   pressBackspace();
-  type("0");
+  type("1");  // a run that is still going when the Escape comes
   pressReturn();
   ASSERT_TRUE(waitForLine(3, kRunning));
   test::pump(300);

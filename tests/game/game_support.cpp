@@ -1,6 +1,8 @@
 #include "game_support.h"
 
 #include <QTest>
+#include <algorithm>
+#include <vector>
 
 #include "app/delegate.h"
 #include "game/demo.h"
@@ -70,11 +72,28 @@ QImage picture() {
   return out;
 }
 
-bool waitForLine(int64_t n, const std::string& text, int timeoutMs) {
-  std::u32string want = u32(text);
-  while (!want.empty() && want.back() == U' ') want.pop_back();
-  return test::pumpUntil([&] { return trimmedLine(n) == want; }, timeoutMs);
+namespace {
+::testing::AssertionResult waitForAnyLine(int64_t n, const std::vector<std::string>& texts, int timeoutMs) {
+  std::vector<std::u32string> wanted;
+  for (const std::string& text : texts) {
+    wanted.push_back(u32(text));
+    while (!wanted.back().empty() && wanted.back().back() == U' ') wanted.back().pop_back();
+  }
+  const bool seen = test::pumpUntil(
+      [&] { return std::find(wanted.begin(), wanted.end(), trimmedLine(n)) != wanted.end(); }, timeoutMs);
+  if (seen) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "line " << n << " shows \"" << scalarstoutf8(trimmedLine(n))
+                                       << "\", cursor level " << cursorLevel();
 }
+}  // namespace
+
+::testing::AssertionResult waitForLine(int64_t n, const std::string& text, int timeoutMs) {
+  return waitForAnyLine(n, {text}, timeoutMs);
+}
+
+// A run at delay 0 can be over within a few hundred milliseconds, quicker than a loaded machine
+// looks twice: the question then shows that it ran.
+::testing::AssertionResult waitForRunStart(int timeoutMs) { return waitForAnyLine(3, {kRunning, kQuestion}, timeoutMs); }
 
 std::string prompt(const std::string& input) { return "Verzögerung in ms: " + input; }
 

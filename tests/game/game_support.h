@@ -1,6 +1,8 @@
 // Helpers of the game's end-to-end tests: the real launch, keys to window 0's view, the screen
 // read back through the runtime.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <QImage>
 #include <cstdint>
 #include <string>
@@ -28,7 +30,9 @@ int64_t block(int64_t x, int64_t y);
 // Window 0's picture; a null image when there is none.
 QImage picture();
 // Serves the main thread until line n, without trailing blanks, equals text.
-bool waitForLine(int64_t n, const std::string& text, int timeoutMs = 10000);
+::testing::AssertionResult waitForLine(int64_t n, const std::string& text, int timeoutMs = 10000);
+// Serves the main thread until line 3 shows that a run has begun: it runs, or it is over already.
+::testing::AssertionResult waitForRunStart(int timeoutMs = 10000);
 // The delay prompt as the game shows it, with its input text.
 std::string prompt(const std::string& input);
 // Ends the program from whatever it is doing (Escape ends input, runs and the question).

@@ -79,9 +79,10 @@ std::u32string screenLine(int64_t n) {
   return s;
 }
 
-bool waitForLine(int64_t n, const std::string& text, int timeoutMs = 20000) {
+::testing::AssertionResult waitForLine(int64_t n, const std::string& text, int timeoutMs = 20000) {
   const std::u32string want = utf8toscalars(text);
-  return test::pumpUntil([&] { return screenLine(n) == want; }, timeoutMs);
+  if (test::pumpUntil([&] { return screenLine(n) == want; }, timeoutMs)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "line " << n << " shows \"" << scalarstoutf8(screenLine(n)) << "\"";
 }
 
 // The queued values must be the newest of the values sent, in order: keys leave only from the
@@ -129,7 +130,12 @@ class KeyStormConcurrency : public ::testing::Test {
       send(*k);
       sent.push_back(k->value);
     }
-    ASSERT_TRUE(waitForLine(3, "Drücken Sie [Esc] um die Vorführung zu beenden."));
+    // The run at delay 0 may be over before a busy machine looks: the question shows it ran.
+    ASSERT_TRUE(test::pumpUntil([] {
+      const std::u32string shown = screenLine(3);
+      return shown == utf8toscalars("Drücken Sie [Esc] um die Vorführung zu beenden.") ||
+             shown == utf8toscalars("Wollen Sie noch einmal zuschauen (J/N) ?");
+    }, 20000)) << "line 3 shows \"" << scalarstoutf8(screenLine(3)) << "\"";
   }
 
   // Sends 10,000 keys drawn from keys at full speed, checking after each that the queue holds
