@@ -217,3 +217,38 @@ TEST(Sounds, WithoutAServerRapidClicksRarelyTryToConnect) {
   EXPECT_GE(attempts, 1);
   EXPECT_LE(attempts, 8) << "after " << clicks << " clicks";
 }
+
+namespace {
+// The voluntary context switches of the process's thread named name; -1 when there is none.
+long switchesOfThread(const std::string& name) {
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string line;
+    if (!std::getline(comm, line) || line != name) continue;
+    std::ifstream status(task.path() / "status");
+    while (std::getline(status, line))
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
+  }
+  return -1;
+}
+}  // namespace
+
+// Clicks while no server can be tried again are silent without waking the player each time:
+// a fast game asks for hundreds a second.
+TEST(Sounds, WithoutAServerClicksInTheRetryPauseLeaveThePlayerAsleep) {
+  setenv("PULSE_SERVER", "unix:/nonexistent/kolvane/native", 1);
+  NativeSound* click = platform::soundNamed("click.aif");
+  ASSERT_NE(click, nullptr);
+  platform::soundPlay(click);
+  ASSERT_TRUE(test::pumpUntil([&] { return !platform::soundIsPlaying(click) && switchesOfThread("Klang") >= 0; }));
+  const long before = switchesOfThread("Klang");
+  const uint64_t requestsBefore = platform::soundRequests(click);
+  for (int i = 0; i < 50; ++i) {
+    platform::soundPlay(click);
+    ASSERT_TRUE(test::pumpUntil([&] { return !platform::soundIsPlaying(click); }, 2000));
+  }
+  const long after = switchesOfThread("Klang");
+  EXPECT_EQ(platform::soundRequests(click) - requestsBefore, 50u) << "every click is still counted";
+  // 50 clicks take far less than the pause; at most one may reach its end.
+  EXPECT_LE(after - before, 2) << "the player woke for silent clicks";
+}

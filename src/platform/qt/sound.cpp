@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include <pthread.h>
+
 #include "platform/bundle.h"
 #include "platform/main_queue.h"
 #include "platform/threads.h"
@@ -27,6 +29,8 @@ struct NativeSound {
   int channels = 0;
   std::atomic<bool> playing{false};
   std::atomic<uint64_t> requests{0};
+  // Until then (steady clock ticks) no server is tried again, so a request need not wake the player.
+  std::atomic<int64_t> silentUntil{0};
   // The player: started with the first request, then waiting for the next one.
   std::mutex mutex;
   std::condition_variable wake;
@@ -115,6 +119,7 @@ void playOnce(const NativeSound& sound, pa_simple*& stream, std::chrono::steady_
 // Runs on its own thread (not a runtime thread: it takes no thread number) for the rest of the
 // process, one per sound.
 void player(NativeSound* sound) {
+  pthread_setname_np(pthread_self(), "Klang");
   pa_simple* stream = nullptr;
   auto failed = std::chrono::steady_clock::time_point{};  // the last connection that failed
   std::unique_lock<std::mutex> lock(sound->mutex);
@@ -133,6 +138,7 @@ void player(NativeSound* sound) {
     sound->asked = false;
     lock.unlock();
     playOnce(*sound, stream, failed);
+    sound->silentUntil.store(stream ? 0 : (failed + kRetryPause).time_since_epoch().count(), std::memory_order_relaxed);
     sound->playing.store(false);
     lock.lock();
   }
@@ -151,6 +157,11 @@ bool soundIsPlaying(NativeSound* sound) { return sound && sound->playing.load();
 
 void soundPlay(NativeSound* sound) {
   if (sound) sound->requests.fetch_add(1);
+  // Without a server a click is as silent as the player would leave it; waking the player for
+  // each of a fast game's clicks cost about a fifth of its frames.
+  if (sound && std::chrono::steady_clock::now().time_since_epoch().count() <
+                   sound->silentUntil.load(std::memory_order_relaxed))
+    return;
   if (!sound || sound->playing.exchange(true)) return;
   std::lock_guard<std::mutex> lock(sound->mutex);
   sound->asked = true;
