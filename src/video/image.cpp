@@ -201,6 +201,22 @@ __attribute__((target("avx2"))) void avx2(int64_t depth, const uint8_t* s, uint3
       const __m256i base = _mm256_set1_epi32(static_cast<int>(c0));
       const __m256i diff = _mm256_set1_epi32(static_cast<int>(c0 ^ c15));
       const __m256i bits = _mm256_setr_epi32(128, 64, 32, 16, 8, 4, 2, 1);
+      // Four source bytes at a time: each pixel's bit shifted up to the sign, which picks the colour.
+      const __m256i shift0 = _mm256_setr_epi32(24, 25, 26, 27, 28, 29, 30, 31);
+      const __m256i eight = _mm256_set1_epi32(8);
+      const __m256 paper = _mm256_castsi256_ps(base), ink = _mm256_castsi256_ps(_mm256_xor_si256(base, diff));
+      for (; p + 32 <= n; p += 32) {
+        uint32_t four;
+        std::memcpy(&four, s + (p >> 3), 4);
+        const __m256i v = _mm256_set1_epi32(static_cast<int>(four));
+        __m256i shift = shift0;
+        for (int k = 0; k < 4; ++k) {
+          const __m256 m = _mm256_castsi256_ps(_mm256_sllv_epi32(v, shift));
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + p + 8 * k),
+                              _mm256_castps_si256(_mm256_blendv_ps(paper, ink, m)));
+          shift = _mm256_sub_epi32(shift, eight);
+        }
+      }
       for (; p + 8 <= n; p += 8) {
         const __m256i v = _mm256_set1_epi32(s[p >> 3]);
         const __m256i m = _mm256_cmpeq_epi32(_mm256_and_si256(v, bits), bits);
