@@ -22,9 +22,8 @@ struct t_Changes {
 // already, so that no drawing need be asked for.
 bool t_ChangesPossible(uint8_t window, const t_Window& w);
 // On the main thread: brings the last picture up to date with the memory, converting only the
-// changed pixels, and gives what to draw now. The caller draws it while still holding the lock,
-// so that the picture the view takes is the one just brought up to date, then calls
-// t_ChangesShown.
+// changed pixels, and gives what to draw now. The caller hands that picture to the view, which
+// draws it after the lock is given back, then calls t_ChangesShown.
 t_Changes t_TakeChanges(uint8_t window, const t_Window& w);
 void t_ChangesShown(uint8_t window, const t_Changes& changes);
 // The view draws with the picture it has just taken.

@@ -51,11 +51,11 @@ int64_t millisecondsUntilDue() {
 
 enum class Served { NoView, Served };
 
-// One due refresh of window k: the view is looked up, the update time set and, when something
-// may have changed, the changes drawn, all in one visit to the main thread.
 // Whether the last look-up of each window's view found one.
 std::atomic<bool> g_viewFound[8] = {};
 
+// One due refresh of window k: the view is looked up, the update time set and, when something
+// may have changed, the changes drawn, all in one visit to the main thread.
 Served serve(uint8_t k, bool possible) {
   if (!possible) {
     // Nothing to draw: the time is set here, where taking the lock counts as no change, and a
