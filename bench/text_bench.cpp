@@ -53,11 +53,12 @@ void BM_PrintScreenScalar(benchmark::State& state) {
 }
 BENCHMARK(BM_PrintScreenScalar)->Arg(1)->Arg(4)->Arg(8)->Arg(16)->Arg(24)->Arg(32)->Unit(benchmark::kMicrosecond);
 
-// The cost of one cell: the game's half block (code 3, ink 13 over paper 2) or a letter ('A',
-// most of its pieces neither ink nor paper) drawn at one of `spread` places in turn (1: always
-// the same cell, all in the first cache level; 80: a line; 2000: the whole screen). With the
-// lock held around the loop, as a plot of a block holds it, the lock costs one test per cell.
-void printSymbolCell(benchmark::State& state, uint8_t code, bool locked) {
+// The cost of one cell: the game's half block (code 3, ink 13 over paper 2, then the other way
+// round) or a letter ('A', most of its pieces neither ink nor paper) drawn at one of `spread`
+// places in turn (1: always the same cell, all in the first cache level; 80: a line; 2000: the
+// whole screen). With the lock held around the loop the lock costs one test per cell. Again:
+// the same cell in the same colours each time, which t_PrintSymbol need not draw.
+void printSymbolCell(benchmark::State& state, uint8_t code, bool locked, bool again = false) {
   const int64_t depth = state.range(0), spread = state.range(1);
   if (!setUpScreen(depth)) {
     state.SkipWithError("window could not be initialised");
@@ -65,9 +66,13 @@ void printSymbolCell(benchmark::State& state, uint8_t code, bool locked) {
   }
   auto run = [&] {
     int64_t place = 0;
+    uint8_t colour = 0xD2;
     for (auto _ : state) {
-      t_PrintSymbol(kWindow, code, 0xD2, 1 + place % 80, 1 + place / 80);
-      if (++place == spread) place = 0;
+      t_PrintSymbol(kWindow, code, colour, 1 + place % 80, 1 + place / 80);
+      if (++place == spread) {
+        place = 0;
+        if (!again) colour = uint8_t(colour << 4 | colour >> 4);
+      }
     }
   };
   if (locked) {
@@ -81,8 +86,10 @@ void printSymbolCell(benchmark::State& state, uint8_t code, bool locked) {
 void BM_PrintSymbolCell(benchmark::State& state) { printSymbolCell(state, 3, false); }
 void BM_PrintSymbolCellLocked(benchmark::State& state) { printSymbolCell(state, 3, true); }
 void BM_PrintSymbolLetter(benchmark::State& state) { printSymbolCell(state, 'A', true); }
+void BM_PrintSymbolAgain(benchmark::State& state) { printSymbolCell(state, 3, false, true); }
 BENCHMARK(BM_PrintSymbolCell)->Args({24, 1})->Args({24, 80})->Args({24, 2000});
 BENCHMARK(BM_PrintSymbolCellLocked)->Args({24, 1})->Args({24, 80})->Args({24, 2000});
+BENCHMARK(BM_PrintSymbolAgain)->Args({24, 80});
 BENCHMARK(BM_PrintSymbolLetter)
     ->Args({1, 1})
     ->Args({4, 1})

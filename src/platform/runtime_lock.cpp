@@ -10,8 +10,10 @@ namespace {
 // 0 free, 1 taken, 2 taken with sleepers that must be woken when it is given back.
 std::atomic<int> g_word{0};
 unsigned long long g_entries = 0;  // changed and read under the lock
+unsigned long long g_foreign = 0;  // likewise
 thread_local int tl_depth = 0;
 thread_local bool tl_uncounted = false;
+thread_local bool tl_cellsOnly = false;
 
 void lockWord() {
   int expected = 0;
@@ -24,7 +26,7 @@ void unlockWord() {
   if (g_word.exchange(0, std::memory_order_release) == 2) g_word.notify_one();
 }
 
-void acquire(int depth) {
+void acquire(int depth, bool cellsOnly = false) {
   if (depth <= 0) return;
   if (tl_depth > 0) {
     tl_depth += depth;
@@ -33,6 +35,9 @@ void acquire(int depth) {
   lockWord();
   tl_depth = depth;
   if (!tl_uncounted) ++g_entries;
+  tl_cellsOnly = cellsOnly;
+  // An uncounted entry writes no more than bookkeeping fields, no memory.
+  if (!cellsOnly && !tl_uncounted) ++g_foreign;
 }
 }  // namespace
 
@@ -47,6 +52,7 @@ int t_RuntimeReleaseAll() {
 }
 
 t_RuntimeGuard::t_RuntimeGuard() { acquire(1); }
+t_RuntimeGuard::t_RuntimeGuard(t_CellsOnly) { acquire(1, true); }
 
 // A guard whose thread gave the lock up (thread exit unwinding) must not unlock it again.
 t_RuntimeGuard::~t_RuntimeGuard() {
@@ -58,6 +64,10 @@ t_RuntimeUnlocked::t_RuntimeUnlocked() : depth_(t_RuntimeReleaseAll()) {}
 t_RuntimeUnlocked::~t_RuntimeUnlocked() { acquire(depth_); }
 
 unsigned long long t_RuntimeEntries() { return g_entries; }
+
+unsigned long long t_RuntimeForeignEntries() { return g_foreign; }
+bool t_RuntimeInCellsOnlyEntry() { return tl_depth > 0 && tl_cellsOnly; }
+void t_RuntimeOtherWrite() { ++g_foreign; }
 
 void t_RuntimeEntriesUncounted() { tl_uncounted = true; }
 

@@ -8,9 +8,14 @@
 // refresh process and the program thread never deadlock on it.
 #pragma once
 
+// Marks an entry whose only writes of the video memory are cells drawn by t_PrintSymbol (and the
+// text plane's bytes): such entries leave t_RuntimeForeignEntries as it was.
+struct t_CellsOnly {};
+
 class t_RuntimeGuard {
  public:
   t_RuntimeGuard();
+  explicit t_RuntimeGuard(t_CellsOnly);
   ~t_RuntimeGuard();
   t_RuntimeGuard(const t_RuntimeGuard&) = delete;
   t_RuntimeGuard& operator=(const t_RuntimeGuard&) = delete;
@@ -46,6 +51,15 @@ class t_RuntimeEntriesUncountedScope {
  private:
   bool previous_;
 };
+
+// Counted entries of every other kind, by every thread (re-entries not counted), read with the
+// lock held: while the count stays, the memory holds what t_PrintSymbol last drew into each cell.
+unsigned long long t_RuntimeForeignEntries();
+// Whether the calling thread's outermost entry is a t_CellsOnly one.
+bool t_RuntimeInCellsOnlyEntry();
+// Counted as a foreign entry: the caller, holding the lock, writes the memory otherwise than
+// through t_PrintSymbol (t_MoveMemory does, for every scroll).
+void t_RuntimeOtherWrite();
 
 // Gives the lock up for good on this thread (before the thread ends); returns the depth held.
 int t_RuntimeReleaseAll();

@@ -1,6 +1,7 @@
 // The text cursor: home, end, tabs, steps with wrap and scroll, clearing, the visible cursor.
 // Every step works in the text window; the visible cursor is an inverted cell, counted so that
-// nested on/off pairs draw it only once.
+// nested on/off pairs draw it only once. The memory is written only through t_PrintSymbol and,
+// when a step scrolls, t_MoveMemory.
 #include "text/cursor.h"
 
 #include "platform/runtime_lock.h"
@@ -38,7 +39,7 @@ void clearLine(uint8_t window, t_Window& w) {
 }  // namespace
 
 void t_CursorHome(uint8_t window) {
-  t_RuntimeGuard guard;
+  t_RuntimeGuard guard{t_CellsOnly{}};
   if (t_Window* w = t_TextWindow("t_CursorHome", window)) {
     w->TextHpos = w->TextFirstColumn;
     w->TextVpos = w->TextFirstLine;
@@ -46,7 +47,7 @@ void t_CursorHome(uint8_t window) {
 }
 
 void t_CursorEnd(uint8_t window) {
-  t_RuntimeGuard guard;
+  t_RuntimeGuard guard{t_CellsOnly{}};
   if (t_Window* w = t_TextWindow("t_CursorEnd", window)) {
     w->TextHpos = w->TextLastColumn;
     w->TextVpos = w->TextLastLine;
@@ -54,21 +55,21 @@ void t_CursorEnd(uint8_t window) {
 }
 
 void t_Htab(uint8_t window, int64_t n) {
-  t_RuntimeGuard guard;
+  t_RuntimeGuard guard{t_CellsOnly{}};
   if (t_Window* w = t_TextWindow("t_Htab", window)) {
     if (n >= 1 && n <= w->TextWidth - w->TextFirstColumn + 1) w->TextHpos = w->TextFirstColumn + n - 1;
   }
 }
 
 void t_Vtab(uint8_t window, int64_t n) {
-  t_RuntimeGuard guard;
+  t_RuntimeGuard guard{t_CellsOnly{}};
   if (t_Window* w = t_TextWindow("t_Vtab", window)) {
     if (n >= 1 && n <= w->TextHeight) w->TextVpos = n;
   }
 }
 
 void t_CursorRight(uint8_t window) {
-  t_RuntimeGuard guard;
+  t_RuntimeGuard guard{t_CellsOnly{}};
   if (t_Window* w = t_TextWindow("t_CursorRight", window)) {
     w->TextHpos += 1;
     if (w->TextHpos > w->TextLastColumn) carriageReturn(window, *w);
@@ -76,7 +77,7 @@ void t_CursorRight(uint8_t window) {
 }
 
 void t_CursorLeft(uint8_t window) {
-  t_RuntimeGuard guard;
+  t_RuntimeGuard guard{t_CellsOnly{}};
   if (t_Window* w = t_TextWindow("t_CursorLeft", window)) {
     w->TextHpos -= 1;
     if (w->TextHpos < w->TextFirstColumn) {
@@ -87,27 +88,27 @@ void t_CursorLeft(uint8_t window) {
 }
 
 void t_CursorDown(uint8_t window) {
-  t_RuntimeGuard guard;
+  t_RuntimeGuard guard{t_CellsOnly{}};
   if (t_Window* w = t_TextWindow("t_CursorDown", window)) stepDown(window, *w);
 }
 
 void t_CursorUp(uint8_t window) {
-  t_RuntimeGuard guard;
+  t_RuntimeGuard guard{t_CellsOnly{}};
   if (t_Window* w = t_TextWindow("t_CursorUp", window)) stepUp(window, *w);
 }
 
 void t_Cr(uint8_t window) {
-  t_RuntimeGuard guard;
+  t_RuntimeGuard guard{t_CellsOnly{}};
   if (t_Window* w = t_TextWindow("t_Cr", window)) carriageReturn(window, *w);
 }
 
 void t_ClearEndOfLine(uint8_t window) {
-  t_RuntimeGuard guard;
+  t_RuntimeGuard guard{t_CellsOnly{}};
   if (t_Window* w = t_TextWindow("t_ClearEndOfLine", window)) clearLine(window, *w);
 }
 
 void t_ClearEndOfWindow(uint8_t window) {
-  t_RuntimeGuard guard;
+  t_RuntimeGuard guard{t_CellsOnly{}};
   t_Window* w = t_TextWindow("t_ClearEndOfWindow", window);
   if (!w) return;
   clearLine(window, *w);
@@ -124,13 +125,13 @@ void t_ClearEndOfWindow(uint8_t window) {
 }
 
 void t_CursorDraw(uint8_t window) {
-  t_RuntimeGuard guard;
+  t_RuntimeGuard guard{t_CellsOnly{}};
   if (t_Window* w = t_TextWindow("t_CursorDraw", window))
     t_InvertRect(window, w->TextHpos, w->TextVpos, w->TextHpos, w->TextVpos);
 }
 
 void t_CursorOn(uint8_t window) {
-  t_RuntimeGuard guard;
+  t_RuntimeGuard guard{t_CellsOnly{}};
   if (t_Window* w = t_TextWindow("t_CursorOn", window)) {
     const int64_t old = w->TextCursorLevel;
     w->TextCursorLevel = old + 1;
@@ -139,7 +140,7 @@ void t_CursorOn(uint8_t window) {
 }
 
 void t_CursorOff(uint8_t window) {
-  t_RuntimeGuard guard;
+  t_RuntimeGuard guard{t_CellsOnly{}};
   if (t_Window* w = t_TextWindow("t_CursorOff", window)) {
     const int64_t old = w->TextCursorLevel;
     w->TextCursorLevel = old - 1;
@@ -148,12 +149,12 @@ void t_CursorOff(uint8_t window) {
 }
 
 void t_LoResMode(uint8_t window, int64_t mode) {
-  t_RuntimeGuard guard;
+  t_RuntimeGuard guard{t_CellsOnly{}};
   if (t_CheckGraphicWindow("t_LoResMode", window)) t_Windows[window].LoResMode = mode;
 }
 
 void t_LoResOffset(uint8_t window, int64_t x, int64_t y) {
-  t_RuntimeGuard guard;
+  t_RuntimeGuard guard{t_CellsOnly{}};
   if (t_CheckGraphicWindow("t_LoResOffset", window)) {
     t_Windows[window].LoResOffsetX = x;
     t_Windows[window].LoResOffsetY = y;

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/runtime_lock.h"
 #include "tools/log.h"
@@ -584,16 +585,18 @@ void drawPartialCell(int64_t depth, int64_t base, int64_t stride, int64_t low, i
   }
 }
 
+enum class Drawn { Nothing, Whole, Part };
+
 // Draws the glyph of code at cell (x, y), which the caller has found inside the window: so the
 // font's cell is no wider and no higher than the window.
-void drawGlyph(const t_Window& w, const t_Font& font, uint8_t code, unsigned ink, unsigned paper, int64_t x,
-               int64_t y) {
+Drawn drawGlyph(const t_Window& w, const t_Font& font, uint8_t code, unsigned ink, unsigned paper, int64_t x,
+                int64_t y) {
   const int64_t depth = w.BitDepth, fw = font.Width, fh = font.Height;
   // Bits 1, 4, 8, 16, 24 and 32: the depths that draw.
-  if (depth < 1 || depth > 32 || !((0x101010112ull >> depth) & 1) || fw <= 0 || fh <= 0) return;
+  if (depth < 1 || depth > 32 || !((0x101010112ull >> depth) & 1) || fw <= 0 || fh <= 0) return Drawn::Nothing;
   const int64_t size = int64_t(t_Memory.size()), fontSize = int64_t(font.Data.size());
   const int64_t low = w.MemoryStart < 0 ? 0 : w.MemoryStart, high = w.MemoryEnd < size ? w.MemoryEnd : size - 1;
-  if (low > high) return;
+  if (low > high) return Drawn::Nothing;
   const int64_t px0 = (x - 1) * fw, py0 = (y - 1) * fh;
   // A record of the sizes that initialisation gives: every product below fits in 64 bits.
   constexpr uint64_t kSide = uint64_t(1) << 24;
@@ -605,16 +608,97 @@ void drawGlyph(const t_Window& w, const t_Font& font, uint8_t code, unsigned ink
     if (last <= high && glyphStart + fw * fh <= fontSize) {
       const WholeCell c{t_Memory.data() + first, font.Data.data() + glyphStart, fw, fh, stride, px0, ink, paper};
       drawWholeCell(depth, c);
-      return;
+      return Drawn::Whole;
     }
   }
   // Anything else pixel by pixel, the products in 128 bits: the record's fields may hold anything
   // a program wrote there.
   const __int128 stride = (__int128(w.Width) * depth) >> 3, glyphStart = __int128(code) * fw * fh;
-  if (glyphStart >= fontSize) return;
-  if (stride > INT64_MAX / 2 || fw > INT64_MAX / 64) return;  // no byte of such a cell lies in the memory
+  if (glyphStart >= fontSize) return Drawn::Nothing;
+  // No byte of such a cell lies in the memory.
+  if (stride > INT64_MAX / 2 || fw > INT64_MAX / 64) return Drawn::Nothing;
   drawPartialCell(depth, w.MemoryStart, int64_t(stride), low, high, px0, py0, fw, fh,
                   font.Data.data() + int64_t(glyphStart), int64_t(fontSize - glyphStart), ink, paper);
+  return Drawn::Part;
+}
+
+// What t_PrintSymbol last drew whole into each cell of a window's text grid. A record holds
+// while no entry of another kind has taken the runtime lock since (when is the count of such
+// entries then, plus one: 0 is never): the cell's bytes and its text-plane entry are then still
+// those it wrote, and the same glyph in the same colours need not be drawn again. A block
+// plotted over and over in the colour it has, as the game clears its paddle's column every
+// frame, then costs no pixels.
+struct DrawnCell {
+  unsigned long long when = 0;
+  const uint8_t* font = nullptr;
+  uint8_t code = 0, colour = 0;
+};
+struct DrawnCells {
+  int64_t width = 0, height = 0;
+  std::vector<DrawnCell> cells;
+  unsigned long long checked = 0;  // when apart was last worked out
+  bool apart = false;
+};
+DrawnCells g_drawn[8];  // under the runtime lock
+std::atomic<bool> g_redrawSkipAllowed{true};
+constexpr int64_t kMostRecordedCells = 1 << 16;
+
+bool disjoint(int64_t a0, int64_t a1, int64_t b0, int64_t b1) { return a1 < a0 || b1 < b0 || a1 < b0 || b1 < a0; }
+
+// Whether cells drawn into window k can change nothing but their own bytes and text-plane entries:
+// its rows are whole bytes (a row of 1 or 4 bits ending inside a byte shares it with the next
+// row), and its two blocks overlap neither each other nor those of a window that t_PrintSymbol
+// draws into. The records of a program's own layout can say anything.
+bool keptApart(uint8_t k) {
+  const int64_t last = int64_t(t_Memory.size()) - 1;
+  auto graphic = [last](const t_Window& w, int64_t& a, int64_t& b) {
+    a = w.MemoryStart < 0 ? 0 : w.MemoryStart, b = w.MemoryEnd < last ? w.MemoryEnd : last;
+  };
+  const t_Window& w = t_Windows[k];
+  if ((__int128(w.Width) * w.BitDepth) % 8 != 0) return false;
+  int64_t g0 = 0, g1 = 0;
+  graphic(w, g0, g1);
+  const int64_t t0 = w.TextMemoryStart, t1 = w.TextMemoryEnd;
+  if (!disjoint(g0, g1, t0, t1)) return false;
+  for (uint8_t j = 0; j < 8; ++j) {
+    const t_Window& o = t_Windows[j];
+    if (j == k || !o.Initialized || o.TextMemoryStart < 0) continue;
+    int64_t h0 = 0, h1 = 0;
+    graphic(o, h0, h1);
+    if (!disjoint(g0, g1, h0, h1) || !disjoint(g0, g1, o.TextMemoryStart, o.TextMemoryEnd) ||
+        !disjoint(t0, t1, h0, h1) || !disjoint(t0, t1, o.TextMemoryStart, o.TextMemoryEnd))
+      return false;
+  }
+  return true;
+}
+
+// The record of cell (x, y), which lies in the grid; none outside an entry that only cells can
+// have written in, and none for a grid larger than any screen's or a layout whose blocks overlap.
+DrawnCell* drawnCell(uint8_t window, const t_Window& w, int64_t x, int64_t y, unsigned long long now) {
+  if (!t_RuntimeInCellsOnlyEntry() || !g_redrawSkipAllowed.load(std::memory_order_relaxed)) return nullptr;
+  DrawnCells& d = g_drawn[window];
+  if (d.checked != now) {
+    d.checked = now;
+    d.apart = keptApart(window);
+  }
+  if (!d.apart) return nullptr;
+  // Both sides are at least 1 here.
+  if (d.width != w.TextWidth || d.height != w.TextHeight) {
+    if (w.TextWidth > kMostRecordedCells || w.TextHeight > kMostRecordedCells / w.TextWidth) return nullptr;
+    d.width = w.TextWidth, d.height = w.TextHeight;
+    d.cells.assign(std::size_t(w.TextWidth * w.TextHeight), DrawnCell{});
+  }
+  return &d.cells[std::size_t((y - 1) * w.TextWidth + (x - 1))];
+}
+
+// The colour byte that t_PrintSymbol stores for a colour given: ink and paper exchanged while the
+// window prints inverse. The palette is constant, so the indices stand for the colours.
+uint8_t storedColour(const t_Window& w, uint8_t colour) {
+  return w.TextInverse ? uint8_t((colour & 15) << 4 | colour >> 4) : colour;
+}
+
+bool holds(const DrawnCell& d, unsigned long long now, const uint8_t* font, uint8_t code, uint8_t stored) {
+  return d.when == now && d.font == font && d.code == code && d.colour == stored;
 }
 
 [[gnu::cold, gnu::noinline]] void notInitialized(const char* name, uint8_t window) {
@@ -645,6 +729,12 @@ void drawGlyph(const t_Window& w, const t_Font& font, uint8_t code, unsigned ink
 // Lets tests compare the vector kernels with the formula's loops.
 bool t_GlyphVectorPath(bool enabled) { return g_vectorAllowed.exchange(enabled); }
 
+// An entry of the other kind: no record kept before counts after.
+bool t_GlyphRedrawSkip(bool enabled) {
+  t_RuntimeGuard guard;
+  return g_redrawSkipAllowed.exchange(enabled);
+}
+
 void t_PrintSymbol(uint8_t window, uint8_t code, uint8_t colour, int64_t x, int64_t y) {
   if (window > 7) {
     t_WriteLine("t_PrintSymbol: Window is not a graphic window.");
@@ -655,7 +745,7 @@ void t_PrintSymbol(uint8_t window, uint8_t code, uint8_t colour, int64_t x, int6
     notInitialized("t_PrintSymbol", window);
     return;
   }
-  t_RuntimeGuard guard;
+  t_RuntimeGuard guard{t_CellsOnly{}};
   if (t_Windows.size() < 8) {
     notInitialized("t_PrintSymbol", window);
     return;
@@ -678,30 +768,60 @@ void t_PrintSymbol(uint8_t window, uint8_t code, uint8_t colour, int64_t x, int6
     notInitialized("t_PrintSymbol", window);
     return;
   }
-  unsigned ink = colour >> 4, paper = colour & 15;
-  if (w.TextInverse) std::swap(ink, paper);
+  const uint8_t stored = storedColour(w, colour);
+  const unsigned ink = stored >> 4, paper = stored & 15;
   const int64_t fw = font.Width, fh = font.Height;
   if (x < 1 || y < 1 || __int128(x) * fw > w.Width || __int128(y) * fh > w.Height) {
     illegalCoordinates(window, x, y);
     return;
   }
 
-  if (code >= font.Start && code <= font.End) {
-    if (font.Format != 2)
-      undrawableFormat(font.Format);
-    else
-      drawGlyph(w, font, code, ink, paper, x, y);
-  }
-
   // The cell's code and colour; a cell beyond the grid (a font with other cells) is not stored.
-  if (x > w.TextWidth || y > w.TextHeight) return;
-  const int64_t span = w.TextMemoryEnd - w.TextMemoryStart + 1;
-  const int64_t offset = (y - 1) * w.TextWidth + (x - 1);
-  if (w.TextWidth > 0 && offset >= 0 && offset < span / 2 &&
-      w.TextMemoryStart + span / 2 + offset < int64_t(t_Memory.size())) {
-    t_Memory[std::size_t(w.TextMemoryStart + offset)] = code;
-    t_Memory[std::size_t(w.TextMemoryStart + span / 2 + offset)] = uint8_t(ink * 16 + paper);
+  uint8_t* codeByte = nullptr;
+  uint8_t* colourByte = nullptr;
+  if (x <= w.TextWidth && y <= w.TextHeight) {
+    const int64_t span = w.TextMemoryEnd - w.TextMemoryStart + 1;
+    const int64_t offset = (y - 1) * w.TextWidth + (x - 1);
+    if (w.TextWidth > 0 && offset >= 0 && offset < span / 2 &&
+        w.TextMemoryStart + span / 2 + offset < int64_t(t_Memory.size())) {
+      codeByte = &t_Memory[std::size_t(w.TextMemoryStart + offset)];
+      colourByte = &t_Memory[std::size_t(w.TextMemoryStart + span / 2 + offset)];
+    }
   }
+  const unsigned long long now = t_RuntimeForeignEntries() + 1;
+  DrawnCell* drawn = codeByte ? drawnCell(window, w, x, y, now) : nullptr;
+
+  bool whole = false;
+  if (code >= font.Start && code <= font.End) {
+    if (font.Format != 2) {
+      undrawableFormat(font.Format);
+    } else {
+      if (drawn && holds(*drawn, now, font.Data.data(), code, stored)) return;
+      whole = drawGlyph(w, font, code, ink, paper, x, y) == Drawn::Whole;
+    }
+  }
+  if (drawn) {
+    if (whole)
+      *drawn = {now, font.Data.data(), code, stored};
+    else
+      drawn->when = 0;
+  }
+  if (codeByte) {
+    *codeByte = code;
+    *colourByte = stored;
+  }
+}
+
+bool t_SymbolAsDrawn(uint8_t window, const t_Window& w, uint8_t code, uint8_t colour, int64_t x, int64_t y) {
+  if (window > 7 || !t_RuntimeInCellsOnlyEntry() || !g_redrawSkipAllowed.load(std::memory_order_relaxed))
+    return false;
+  const DrawnCells& d = g_drawn[window];
+  if (x < 1 || y < 1 || x > d.width || y > d.height || d.width != w.TextWidth || d.height != w.TextHeight)
+    return false;
+  const unsigned long long now = t_RuntimeForeignEntries() + 1;
+  return d.checked == now && d.apart &&
+         holds(d.cells[std::size_t((y - 1) * d.width + (x - 1))], now, w.Font.Data.data(), code,
+               storedColour(w, colour));
 }
 
 void t_WindowFont(uint8_t window, const t_Font& font) {

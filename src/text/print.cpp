@@ -83,9 +83,10 @@ void printMapped(uint8_t window, int64_t n, bool anyCode) {
   w.TextColor = r.Colour;
 }
 
+// Printing writes the memory only through t_PrintSymbol and, when it scrolls, t_MoveMemory.
 template <class Codes>
 void printCodes(uint8_t window, const Codes& codes) {
-  t_RuntimeGuard guard;
+  t_RuntimeGuard guard{t_CellsOnly{}};
   t_Window* w = t_TextWindow("t_Print", window);
   if (!w) return;
   if (w->Font.Data.empty()) {
@@ -110,19 +111,19 @@ void t_Print(uint8_t window, const std::string& text) { printCodes(window, utf8t
 void t_Print(uint8_t window, const std::vector<uint8_t>& bytes) { printCodes(window, bytes); }
 
 void t_PrintChar(uint8_t window, uint8_t code) {
-  t_RuntimeGuard guard;
+  t_RuntimeGuard guard{t_CellsOnly{}};
   if (!t_TextWindow("t_PrintChar", window)) return;
   printMapped(window, code, false);
 }
 
 void t_PrintSpc(uint8_t window, int64_t n) {
-  t_RuntimeGuard guard;
+  t_RuntimeGuard guard{t_CellsOnly{}};
   if (!t_TextWindow("t_PrintSpc", window)) return;
   for (int64_t i = 0; i < n; ++i) t_PrintChar(window, 32);
 }
 
 void t_PrintTab(uint8_t window, int64_t column, uint8_t fill) {
-  t_RuntimeGuard guard;
+  t_RuntimeGuard guard{t_CellsOnly{}};
   t_Window* w = t_TextWindow("t_PrintTab", window);
   if (!w || column <= w->TextHpos) return;
   const int64_t count = column - w->TextHpos;

@@ -1,4 +1,5 @@
 // Low-resolution block graphics in the colour plane, and quarter blocks in the character plane.
+// Their only writes of the memory are t_PrintSymbol's cells and the text plane's bytes.
 #include "video/lowres.h"
 
 #include <string>
@@ -23,14 +24,15 @@ void plotBlock(uint8_t window, Wide bx, Wide by) {
   const uint8_t B = t_Memory[static_cast<std::size_t>(address)];
   const uint8_t ink = w.TextColor >> 4;
   const uint8_t byte = by % 2 == 0 ? static_cast<uint8_t>(ink * 16 + (B & 15)) : static_cast<uint8_t>((B & 0xF0) + ink);
-  t_PrintSymbol(window, 3, byte, int64_t(bx + 1), int64_t(by / 2 + 1));
+  const int64_t x = int64_t(bx + 1), y = int64_t(by / 2 + 1);
+  if (!t_SymbolAsDrawn(window, w, 3, byte, x, y)) t_PrintSymbol(window, 3, byte, x, y);
 }
 
 uint8_t quarterBit(int64_t q) { return static_cast<uint8_t>(8 >> q); }
 }  // namespace
 
 void t_Color(uint8_t window, int64_t colour) {
-  t_RuntimeGuard guard;
+  t_RuntimeGuard guard{t_CellsOnly{}};
   if (!t_CheckGraphicWindow("t_Color", window)) return;
   t_Window& w = t_Windows[window];
   w.TextColor = static_cast<uint8_t>(nibble(colour) * 16 + w.TextColor % 16);
@@ -38,7 +40,7 @@ void t_Color(uint8_t window, int64_t colour) {
 }
 
 void t_Plot(uint8_t window, int64_t x, int64_t y) {
-  t_RuntimeGuard guard;
+  t_RuntimeGuard guard{t_CellsOnly{}};
   if (!t_CheckTextWindow("t_Plot", window)) return;
   const t_Window& w = t_Windows[window];
   const Wide ox = w.LoResOffsetX, oy = w.LoResOffsetY;
@@ -65,7 +67,7 @@ void t_Plot(uint8_t window, int64_t x, int64_t y) {
 }
 
 int64_t t_Scrn(uint8_t window, int64_t x, int64_t y) {
-  t_RuntimeGuard guard;
+  t_RuntimeGuard guard{t_CellsOnly{}};
   if (!t_CheckTextWindow("t_Scrn", window)) return -1;
   const t_Window& w = t_Windows[window];
   const Wide ox = w.LoResOffsetX, oy = w.LoResOffsetY;
@@ -92,7 +94,7 @@ int64_t t_Scrn(uint8_t window, int64_t x, int64_t y) {
 }
 
 void t_PlotHalfSize(uint8_t window, int64_t x, int64_t y, bool set) {
-  t_RuntimeGuard guard;
+  t_RuntimeGuard guard{t_CellsOnly{}};
   if (!t_CheckTextWindow("t_PlotHalfSize", window)) return;
   const t_Window& w = t_Windows[window];
   if (x < 0 || y < 0 || x >= 2 * w.TextWidth || y >= 2 * w.TextHeight) return;

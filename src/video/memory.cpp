@@ -101,6 +101,7 @@ t_RGBColor t_PaletteColor(int64_t index) {
 void t_MoveMemory(int64_t source, int64_t destination, int64_t count) {
   if (count < 1) return;
   t_RuntimeGuard guard;
+  t_RuntimeOtherWrite();
   const int64_t size = static_cast<int64_t>(t_Memory.size());
   // A range outside the memory is never touched.
   if (source < 0 || destination < 0 || count > size || source > size - count || destination > size - count) return;
