@@ -623,18 +623,20 @@ Drawn drawGlyph(const t_Window& w, const t_Font& font, uint8_t code, unsigned in
 }
 
 // What t_PrintSymbol last drew whole into each cell of a window's text grid. A record holds
-// while no entry of another kind has taken the runtime lock since (when is the count of such
-// entries then, plus one: 0 is never): the cell's bytes and its text-plane entry are then still
-// those it wrote, and the same glyph in the same colours need not be drawn again. A block
-// plotted over and over in the colour it has, as the game clears its paddle's column every
-// frame, then costs no pixels.
+// while no entry of another kind has taken the runtime lock since: its stamp is the low half of
+// the count of such entries then, plus one (0 is never; the records are voided when the high
+// half moves on). The cell's bytes and its text-plane entry are then still those it wrote, and
+// the same glyph in the same colours need not be drawn again. A block plotted over and over in
+// the colour it has, as the game clears its paddle's column every frame, then costs no pixels.
+// Eight bytes a record, so that a column of them stays in the first cache level.
 struct DrawnCell {
-  unsigned long long when = 0;
-  const uint8_t* font = nullptr;
+  uint32_t when = 0;
   uint8_t code = 0, colour = 0;
 };
 struct DrawnCells {
   int64_t width = 0, height = 0;
+  const uint8_t* font = nullptr;  // the window's glyphs the records were drawn from
+  uint32_t high = 0;
   std::vector<DrawnCell> cells;
   unsigned long long checked = 0;  // when apart was last worked out
   bool apart = false;
@@ -675,7 +677,8 @@ bool keptApart(uint8_t k) {
 // The record of cell (x, y), which lies in the grid; none outside an entry that only cells can
 // have written in, and none for a grid larger than any screen's or a layout whose blocks overlap.
 DrawnCell* drawnCell(uint8_t window, const t_Window& w, int64_t x, int64_t y, unsigned long long now) {
-  if (!t_RuntimeInCellsOnlyEntry() || !g_redrawSkipAllowed.load(std::memory_order_relaxed)) return nullptr;
+  if (!t_RuntimeInCellsOnlyEntry() || !g_redrawSkipAllowed.load(std::memory_order_relaxed) || uint32_t(now) == 0)
+    return nullptr;
   DrawnCells& d = g_drawn[window];
   if (d.checked != now) {
     d.checked = now;
@@ -683,9 +686,10 @@ DrawnCell* drawnCell(uint8_t window, const t_Window& w, int64_t x, int64_t y, un
   }
   if (!d.apart) return nullptr;
   // Both sides are at least 1 here.
-  if (d.width != w.TextWidth || d.height != w.TextHeight) {
+  if (d.width != w.TextWidth || d.height != w.TextHeight || d.font != w.Font.Data.data() ||
+      d.high != uint32_t(now >> 32)) {
     if (w.TextWidth > kMostRecordedCells || w.TextHeight > kMostRecordedCells / w.TextWidth) return nullptr;
-    d.width = w.TextWidth, d.height = w.TextHeight;
+    d.width = w.TextWidth, d.height = w.TextHeight, d.font = w.Font.Data.data(), d.high = uint32_t(now >> 32);
     d.cells.assign(std::size_t(w.TextWidth * w.TextHeight), DrawnCell{});
   }
   return &d.cells[std::size_t((y - 1) * w.TextWidth + (x - 1))];
@@ -697,8 +701,8 @@ uint8_t storedColour(const t_Window& w, uint8_t colour) {
   return w.TextInverse ? uint8_t((colour & 15) << 4 | colour >> 4) : colour;
 }
 
-bool holds(const DrawnCell& d, unsigned long long now, const uint8_t* font, uint8_t code, uint8_t stored) {
-  return d.when == now && d.font == font && d.code == code && d.colour == stored;
+bool holds(const DrawnCell& d, unsigned long long now, uint8_t code, uint8_t stored) {
+  return d.when == uint32_t(now) && d.code == code && d.colour == stored;
 }
 
 [[gnu::cold, gnu::noinline]] void notInitialized(const char* name, uint8_t window) {
@@ -796,13 +800,13 @@ void t_PrintSymbol(uint8_t window, uint8_t code, uint8_t colour, int64_t x, int6
     if (font.Format != 2) {
       undrawableFormat(font.Format);
     } else {
-      if (drawn && holds(*drawn, now, font.Data.data(), code, stored)) return;
+      if (drawn && holds(*drawn, now, code, stored)) return;
       whole = drawGlyph(w, font, code, ink, paper, x, y) == Drawn::Whole;
     }
   }
   if (drawn) {
     if (whole)
-      *drawn = {now, font.Data.data(), code, stored};
+      *drawn = {uint32_t(now), code, stored};
     else
       drawn->when = 0;
   }
@@ -819,9 +823,9 @@ bool t_SymbolAsDrawn(uint8_t window, const t_Window& w, uint8_t code, uint8_t co
   if (x < 1 || y < 1 || x > d.width || y > d.height || d.width != w.TextWidth || d.height != w.TextHeight)
     return false;
   const unsigned long long now = t_RuntimeForeignEntries() + 1;
-  return d.checked == now && d.apart &&
-         holds(d.cells[std::size_t((y - 1) * d.width + (x - 1))], now, w.Font.Data.data(), code,
-               storedColour(w, colour));
+  return d.checked == now && d.apart && d.font == w.Font.Data.data() && d.high == uint32_t(now >> 32) &&
+         uint32_t(now) != 0 &&
+         holds(d.cells[std::size_t((y - 1) * d.width + (x - 1))], now, code, storedColour(w, colour));
 }
 
 void t_WindowFont(uint8_t window, const t_Font& font) {
