@@ -65,8 +65,7 @@ t_RuntimeUnlocked::~t_RuntimeUnlocked() { acquire(depth_); }
 
 unsigned long long t_RuntimeEntries() { return g_entries; }
 
-unsigned long long t_RuntimeForeignEntries() { return g_foreign; }
-bool t_RuntimeInCellsOnlyEntry() { return tl_depth > 0 && tl_cellsOnly; }
+unsigned long long t_RuntimeCellsOnlyStamp() { return tl_depth > 0 && tl_cellsOnly ? g_foreign + 1 : 0; }
 void t_RuntimeOtherWrite() { ++g_foreign; }
 
 void t_RuntimeEntriesUncounted() { tl_uncounted = true; }

@@ -52,11 +52,10 @@ class t_RuntimeEntriesUncountedScope {
   bool previous_;
 };
 
-// Counted entries of every other kind, by every thread (re-entries not counted), read with the
-// lock held: while the count stays, the memory holds what t_PrintSymbol last drew into each cell.
-unsigned long long t_RuntimeForeignEntries();
-// Whether the calling thread's outermost entry is a t_CellsOnly one.
-bool t_RuntimeInCellsOnlyEntry();
+// Counted entries of every other kind, by every thread (re-entries not counted), plus one, while
+// the calling thread's outermost entry is a t_CellsOnly one; 0 in any other entry. While the
+// count stays, the memory holds what t_PrintSymbol last drew into each cell.
+unsigned long long t_RuntimeCellsOnlyStamp();
 // Counted as a foreign entry: the caller, holding the lock, writes the memory otherwise than
 // through t_PrintSymbol (t_MoveMemory does, for every scroll).
 void t_RuntimeOtherWrite();

@@ -675,10 +675,10 @@ bool keptApart(uint8_t k) {
 }
 
 // The record of cell (x, y), which lies in the grid; none outside an entry that only cells can
-// have written in, and none for a grid larger than any screen's or a layout whose blocks overlap.
+// have written in (now 0), and none for a grid larger than any screen's or a layout whose blocks
+// overlap.
 DrawnCell* drawnCell(uint8_t window, const t_Window& w, int64_t x, int64_t y, unsigned long long now) {
-  if (!t_RuntimeInCellsOnlyEntry() || !g_redrawSkipAllowed.load(std::memory_order_relaxed) || uint32_t(now) == 0)
-    return nullptr;
+  if (uint32_t(now) == 0 || !g_redrawSkipAllowed.load(std::memory_order_relaxed)) return nullptr;
   DrawnCells& d = g_drawn[window];
   if (d.checked != now) {
     d.checked = now;
@@ -792,7 +792,7 @@ void t_PrintSymbol(uint8_t window, uint8_t code, uint8_t colour, int64_t x, int6
       colourByte = &t_Memory[std::size_t(w.TextMemoryStart + span / 2 + offset)];
     }
   }
-  const unsigned long long now = t_RuntimeForeignEntries() + 1;
+  const unsigned long long now = t_RuntimeCellsOnlyStamp();
   DrawnCell* drawn = codeByte ? drawnCell(window, w, x, y, now) : nullptr;
 
   bool whole = false;
@@ -817,14 +817,12 @@ void t_PrintSymbol(uint8_t window, uint8_t code, uint8_t colour, int64_t x, int6
 }
 
 bool t_SymbolAsDrawn(uint8_t window, const t_Window& w, uint8_t code, uint8_t colour, int64_t x, int64_t y) {
-  if (window > 7 || !t_RuntimeInCellsOnlyEntry() || !g_redrawSkipAllowed.load(std::memory_order_relaxed))
-    return false;
+  const unsigned long long now = t_RuntimeCellsOnlyStamp();
+  if (window > 7 || uint32_t(now) == 0 || !g_redrawSkipAllowed.load(std::memory_order_relaxed)) return false;
   const DrawnCells& d = g_drawn[window];
   if (x < 1 || y < 1 || x > d.width || y > d.height || d.width != w.TextWidth || d.height != w.TextHeight)
     return false;
-  const unsigned long long now = t_RuntimeForeignEntries() + 1;
   return d.checked == now && d.apart && d.font == w.Font.Data.data() && d.high == uint32_t(now >> 32) &&
-         uint32_t(now) != 0 &&
          holds(d.cells[std::size_t((y - 1) * d.width + (x - 1))], now, code, storedColour(w, colour));
 }
 
