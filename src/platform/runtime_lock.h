@@ -9,7 +9,7 @@
 #pragma once
 
 // Marks an entry whose only writes of the video memory are cells drawn by t_PrintSymbol (and the
-// text plane's bytes): such entries leave t_RuntimeForeignEntries as it was.
+// text plane's bytes): such entries leave the count of t_RuntimeCellsOnlyStamp as it was.
 struct t_CellsOnly {};
 
 class t_RuntimeGuard {
