@@ -622,26 +622,6 @@ Drawn drawGlyph(const t_Window& w, const t_Font& font, uint8_t code, unsigned in
   return Drawn::Part;
 }
 
-// What t_PrintSymbol last drew whole into each cell of a window's text grid. A record holds
-// while no entry of another kind has taken the runtime lock since: its stamp is the low half of
-// the count of such entries then, plus one (0 is never; the records are voided when the high
-// half moves on). The cell's bytes and its text-plane entry are then still those it wrote, and
-// the same glyph in the same colours need not be drawn again. A block plotted over and over in
-// the colour it has, as the game clears its paddle's column every frame, then costs no pixels.
-// Eight bytes a record, so that a column of them stays in the first cache level.
-struct DrawnCell {
-  uint32_t when = 0;
-  uint8_t code = 0, colour = 0;
-};
-struct DrawnCells {
-  int64_t width = 0, height = 0;
-  const uint8_t* font = nullptr;  // the window's glyphs the records were drawn from
-  uint32_t high = 0;
-  std::vector<DrawnCell> cells;
-  unsigned long long checked = 0;  // when apart was last worked out
-  bool apart = false;
-};
-DrawnCells g_drawn[8];  // under the runtime lock
 std::atomic<bool> g_redrawSkipAllowed{true};
 constexpr int64_t kMostRecordedCells = 1 << 16;
 
@@ -677,9 +657,11 @@ bool keptApart(uint8_t k) {
 // The record of cell (x, y), which lies in the grid; none outside an entry that only cells can
 // have written in (now 0), and none for a grid larger than any screen's or a layout whose blocks
 // overlap.
-DrawnCell* drawnCell(uint8_t window, const t_Window& w, int64_t x, int64_t y, unsigned long long now) {
+t_DrawnCell* drawnCell(uint8_t window, const t_Window& w, int64_t x, int64_t y, unsigned long long now) {
   if (uint32_t(now) == 0 || !g_redrawSkipAllowed.load(std::memory_order_relaxed)) return nullptr;
-  DrawnCells& d = g_drawn[window];
+  t_DrawnCells& d = t_Drawn[window];
+  if (d.ready == now && d.width == w.TextWidth && d.height == w.TextHeight && d.font == w.Font.Data.data())
+    return &d.cells[std::size_t((y - 1) * d.width + (x - 1))];
   if (d.checked != now) {
     d.checked = now;
     d.apart = keptApart(window);
@@ -690,19 +672,10 @@ DrawnCell* drawnCell(uint8_t window, const t_Window& w, int64_t x, int64_t y, un
       d.high != uint32_t(now >> 32)) {
     if (w.TextWidth > kMostRecordedCells || w.TextHeight > kMostRecordedCells / w.TextWidth) return nullptr;
     d.width = w.TextWidth, d.height = w.TextHeight, d.font = w.Font.Data.data(), d.high = uint32_t(now >> 32);
-    d.cells.assign(std::size_t(w.TextWidth * w.TextHeight), DrawnCell{});
+    d.cells.assign(std::size_t(w.TextWidth * w.TextHeight), t_DrawnCell{});
   }
+  d.ready = now;
   return &d.cells[std::size_t((y - 1) * w.TextWidth + (x - 1))];
-}
-
-// The colour byte that t_PrintSymbol stores for a colour given: ink and paper exchanged while the
-// window prints inverse. The palette is constant, so the indices stand for the colours.
-uint8_t storedColour(const t_Window& w, uint8_t colour) {
-  return w.TextInverse ? uint8_t((colour & 15) << 4 | colour >> 4) : colour;
-}
-
-bool holds(const DrawnCell& d, unsigned long long now, uint8_t code, uint8_t stored) {
-  return d.when == uint32_t(now) && d.code == code && d.colour == stored;
 }
 
 [[gnu::cold, gnu::noinline]] void notInitialized(const char* name, uint8_t window) {
@@ -772,7 +745,7 @@ void t_PrintSymbol(uint8_t window, uint8_t code, uint8_t colour, int64_t x, int6
     notInitialized("t_PrintSymbol", window);
     return;
   }
-  const uint8_t stored = storedColour(w, colour);
+  const uint8_t stored = t_StoredColour(w, colour);
   const unsigned ink = stored >> 4, paper = stored & 15;
   const int64_t fw = font.Width, fh = font.Height;
   if (x < 1 || y < 1 || __int128(x) * fw > w.Width || __int128(y) * fh > w.Height) {
@@ -793,14 +766,14 @@ void t_PrintSymbol(uint8_t window, uint8_t code, uint8_t colour, int64_t x, int6
     }
   }
   const unsigned long long now = t_RuntimeCellsOnlyStamp();
-  DrawnCell* drawn = codeByte ? drawnCell(window, w, x, y, now) : nullptr;
+  t_DrawnCell* drawn = codeByte ? drawnCell(window, w, x, y, now) : nullptr;
 
   bool whole = false;
   if (code >= font.Start && code <= font.End) {
     if (font.Format != 2) {
       undrawableFormat(font.Format);
     } else {
-      if (drawn && holds(*drawn, now, code, stored)) return;
+      if (drawn && drawn->when == uint32_t(now) && drawn->code == code && drawn->colour == stored) return;
       whole = drawGlyph(w, font, code, ink, paper, x, y) == Drawn::Whole;
     }
   }
@@ -816,15 +789,7 @@ void t_PrintSymbol(uint8_t window, uint8_t code, uint8_t colour, int64_t x, int6
   }
 }
 
-bool t_SymbolAsDrawn(uint8_t window, const t_Window& w, uint8_t code, uint8_t colour, int64_t x, int64_t y) {
-  const unsigned long long now = t_RuntimeCellsOnlyStamp();
-  if (window > 7 || uint32_t(now) == 0 || !g_redrawSkipAllowed.load(std::memory_order_relaxed)) return false;
-  const DrawnCells& d = g_drawn[window];
-  if (x < 1 || y < 1 || x > d.width || y > d.height || d.width != w.TextWidth || d.height != w.TextHeight)
-    return false;
-  return d.checked == now && d.apart && d.font == w.Font.Data.data() && d.high == uint32_t(now >> 32) &&
-         holds(d.cells[std::size_t((y - 1) * d.width + (x - 1))], now, code, storedColour(w, colour));
-}
+t_DrawnCells t_Drawn[8];
 
 void t_WindowFont(uint8_t window, const t_Font& font) {
   t_RuntimeGuard guard;
