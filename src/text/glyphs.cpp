@@ -659,18 +659,16 @@ bool keptApart(uint8_t k) {
 // overlap.
 t_DrawnCell* drawnCell(uint8_t window, const t_Window& w, int64_t x, int64_t y, unsigned long long now) {
   if (uint32_t(now) == 0 || !g_redrawSkipAllowed.load(std::memory_order_relaxed)) return nullptr;
+  if (t_DrawnCell* c = t_ReadyDrawnCell(window, w, x, y, now)) return c;
   t_DrawnCells& d = t_Drawn[window];
-  if (d.ready == now && d.width == w.TextWidth && d.height == w.TextHeight && d.font == w.Font.Data.data())
-    return &d.cells[std::size_t((y - 1) * d.width + (x - 1))];
-  if (d.checked != now) {
-    d.checked = now;
-    d.apart = keptApart(window);
-  }
-  if (!d.apart) return nullptr;
+  // Looked at for this stamp already, and found unfit.
+  if (d.checked == now) return nullptr;
+  d.checked = now;
   // Both sides are at least 1 here.
+  if (!keptApart(window) || w.TextWidth > kMostRecordedCells || w.TextHeight > kMostRecordedCells / w.TextWidth)
+    return nullptr;
   if (d.width != w.TextWidth || d.height != w.TextHeight || d.font != w.Font.Data.data() ||
       d.high != uint32_t(now >> 32)) {
-    if (w.TextWidth > kMostRecordedCells || w.TextHeight > kMostRecordedCells / w.TextWidth) return nullptr;
     d.width = w.TextWidth, d.height = w.TextHeight, d.font = w.Font.Data.data(), d.high = uint32_t(now >> 32);
     d.cells.assign(std::size_t(w.TextWidth * w.TextHeight), t_DrawnCell{});
   }
@@ -705,6 +703,8 @@ t_DrawnCell* drawnCell(uint8_t window, const t_Window& w, int64_t x, int64_t y, 
 
 // Lets tests compare the vector kernels with the formula's loops.
 bool t_GlyphVectorPath(bool enabled) { return g_vectorAllowed.exchange(enabled); }
+
+t_DrawnCells t_Drawn[8];
 
 // An entry of the other kind: no record kept before counts after.
 bool t_GlyphRedrawSkip(bool enabled) {
@@ -773,7 +773,7 @@ void t_PrintSymbol(uint8_t window, uint8_t code, uint8_t colour, int64_t x, int6
     if (font.Format != 2) {
       undrawableFormat(font.Format);
     } else {
-      if (drawn && drawn->when == uint32_t(now) && drawn->code == code && drawn->colour == stored) return;
+      if (drawn && t_DrawnAs(*drawn, now, code, stored)) return;
       whole = drawGlyph(w, font, code, ink, paper, x, y) == Drawn::Whole;
     }
   }
@@ -788,8 +788,6 @@ void t_PrintSymbol(uint8_t window, uint8_t code, uint8_t colour, int64_t x, int6
     *colourByte = stored;
   }
 }
-
-t_DrawnCells t_Drawn[8];
 
 void t_WindowFont(uint8_t window, const t_Font& font) {
   t_RuntimeGuard guard;

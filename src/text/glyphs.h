@@ -32,9 +32,8 @@ struct t_DrawnCells {
   const uint8_t* font = nullptr;  // the window's glyphs the records were drawn from
   uint32_t high = 0;
   std::vector<t_DrawnCell> cells;
-  unsigned long long checked = 0;  // the stamp apart was last worked out for
-  bool apart = false;
-  unsigned long long ready = 0;  // the stamp for which the grid, the glyphs and the layout were found fit
+  unsigned long long checked = 0;  // the stamp the window was last looked at for
+  unsigned long long ready = 0;    // the last stamp it was found fit for: grid, glyphs and layout
 };
 extern t_DrawnCells t_Drawn[8];
 
@@ -48,13 +47,24 @@ inline uint8_t t_StoredColour(const t_Window& w, uint8_t colour) {
 // would change nothing, as the cell holds that glyph in those colours from its last drawing and
 // nothing else can have written since; a caller may then leave the call out. Inline: a plot asks
 // it for every block.
-inline bool t_SymbolAsDrawn(uint8_t window, const t_Window& w, uint8_t code, uint8_t colour, int64_t x, int64_t y) {
-  const unsigned long long now = t_RuntimeCellsOnlyStamp();
-  if (window > 7 || now == 0) return false;
-  const t_DrawnCells& d = t_Drawn[window];
+// The record of cell (x, y) while the window's records are fit for stamp now; none otherwise.
+inline t_DrawnCell* t_ReadyDrawnCell(uint8_t window, const t_Window& w, int64_t x, int64_t y,
+                                     unsigned long long now) {
+  if (window > 7 || now == 0) return nullptr;
+  t_DrawnCells& d = t_Drawn[window];
   if (d.ready != now || d.width != w.TextWidth || d.height != w.TextHeight || d.font != w.Font.Data.data() ||
       x < 1 || y < 1 || x > d.width || y > d.height)
-    return false;
-  const t_DrawnCell& c = d.cells[std::size_t((y - 1) * d.width + (x - 1))];
-  return c.when == uint32_t(now) && c.code == code && c.colour == t_StoredColour(w, colour);
+    return nullptr;
+  return &d.cells[std::size_t((y - 1) * d.width + (x - 1))];
+}
+
+// Whether the record says the cell holds code in the stored colour byte, drawn at stamp now.
+inline bool t_DrawnAs(const t_DrawnCell& c, unsigned long long now, uint8_t code, uint8_t stored) {
+  return c.when == uint32_t(now) && c.code == code && c.colour == stored;
+}
+
+inline bool t_SymbolAsDrawn(uint8_t window, const t_Window& w, uint8_t code, uint8_t colour, int64_t x, int64_t y) {
+  const unsigned long long now = t_RuntimeCellsOnlyStamp();
+  const t_DrawnCell* c = t_ReadyDrawnCell(window, w, x, y, now);
+  return c && t_DrawnAs(*c, now, code, t_StoredColour(w, colour));
 }
