@@ -11,6 +11,7 @@
 #include "app/placement.h"
 #include "game/demo.h"
 #include "platform/application.h"
+#include "platform/runtime_lock.h"
 #include "platform/threads.h"
 #include "text/font.h"
 #include "text/glyphs.h"
@@ -68,6 +69,8 @@ void BM_GameFrame(benchmark::State& state) {
     auto start = std::chrono::steady_clock::now();
     platform::startThread(
         [done] {
+          // As the application's program thread is.
+          t_RuntimeFavoured favoured;
           const double before = threadSeconds();
           runFrames(kFramesPerBatch);
           g_programSeconds.store(g_programSeconds.load() + threadSeconds() - before);

@@ -25,8 +25,10 @@ bool setUpScreen(int64_t depth) {
   return !t_Windows.empty() && t_Windows[kWindow].Initialized && t_Windows[kWindow].TextWidth == 80;
 }
 
-// 2,000 t_PrintSymbol calls: every cell of the 80 x 25 grid, codes and colours changing.
+// 2,000 t_PrintSymbol calls: every cell of the 80 x 25 grid, codes and colours changing. The
+// benchmarks print from a thread favoured by the runtime lock, as the application's program does.
 void BM_PrintScreen(benchmark::State& state) {
+  t_RuntimeFavoured favoured;
   const int64_t depth = state.range(0);
   if (!setUpScreen(depth)) {
     state.SkipWithError("window could not be initialised");
@@ -59,6 +61,7 @@ BENCHMARK(BM_PrintScreenScalar)->Arg(1)->Arg(4)->Arg(8)->Arg(16)->Arg(24)->Arg(3
 // whole screen). With the lock held around the loop the lock costs one test per cell. Again:
 // the same cell in the same colours each time, which t_PrintSymbol need not draw.
 void printSymbolCell(benchmark::State& state, uint8_t code, bool locked, bool again = false) {
+  t_RuntimeFavoured favoured;
   const int64_t depth = state.range(0), spread = state.range(1);
   if (!setUpScreen(depth)) {
     state.SkipWithError("window could not be initialised");

@@ -6,6 +6,7 @@
 
 #include "platform/main_queue.h"
 #include "platform/panels.h"
+#include "platform/runtime_lock.h"
 #include "platform/threads.h"
 #include "tools/log.h"
 
@@ -20,6 +21,8 @@ void startprogramthread() {
   std::function<void()> body = t_ProgramBody;
   // The flag guards only the hand-over, not the life of the program.
   t_ProgramStarting.store(false);
+  // The program's thread takes the runtime lock far more often than all others together.
+  t_RuntimeFavoured favoured;
   body();
 }
 }  // namespace

@@ -1,10 +1,17 @@
 // A re-entrant monitor whose depth can be released and restored at blocking points.
 // Every runtime call takes it, most of them many times over for one cell of text, so the paths
-// are short: the depth is the thread's own, and an uncontended take or give is one atomic step
-// on the lock word; only a thread that finds it taken sleeps in the kernel.
+// are short: the depth is the thread's own; the favoured thread takes and gives it with plain
+// stores, every other thread with one atomic step on the lock word; only a thread that finds it
+// taken sleeps in the kernel.
 #include "platform/runtime_lock.h"
 
 #include <atomic>
+
+#if defined(__linux__)
+#include <linux/membarrier.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 namespace {
 // 0 free, 1 taken, 2 taken with sleepers that must be woken when it is given back.
@@ -14,6 +21,40 @@ unsigned long long g_foreign = 0;  // likewise
 thread_local int tl_depth = 0;
 thread_local bool tl_uncounted = false;
 thread_local bool tl_cellsOnly = false;
+
+// The favoured thread (the program's) takes and gives the lock with plain stores: every locked
+// instruction waits for the stores before it to drain, and a cell of glyphs is 64 of them. The
+// other threads pay instead: one that wants the lock raises g_wanting, and before it goes in it
+// makes every running thread of the process pass a full barrier (membarrier), so that either it
+// sees the favoured hold or the favoured thread sees it wanting and steps aside to the word.
+// 0 free, 1 held or being tried by the favoured thread, 2 held with another thread asleep on it.
+std::atomic<int> g_favouredHold{0};
+std::atomic<int> g_wanting{0};  // other threads that want or hold the lock
+bool g_favouredExists = false;  // under the word
+bool g_wantingSeen = false;     // under the word: a barrier was passed since g_wanting rose from 0
+bool g_favouredAway = false;    // under the word: the favoured thread waits at a blocking point
+std::atomic<bool> g_favourAllowed{true};
+thread_local bool tl_favoured = false;
+thread_local bool tl_heldFavoured = false;  // the outermost entry took the favoured hold
+
+bool barrierRegistered() {
+#if defined(__linux__) && defined(SYS_membarrier)
+  static const bool registered = [] {
+    const long commands = syscall(SYS_membarrier, MEMBARRIER_CMD_QUERY, 0, 0);
+    return commands >= 0 && (commands & MEMBARRIER_CMD_PRIVATE_EXPEDITED) != 0 &&
+           syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+  }();
+  return registered;
+#else
+  return false;
+#endif
+}
+
+void barrierOnEveryThread() {
+#if defined(__linux__) && defined(SYS_membarrier)
+  syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
+#endif
+}
 
 void lockWord() {
   int expected = 0;
@@ -26,20 +67,105 @@ void unlockWord() {
   if (g_word.exchange(0, std::memory_order_release) == 2) g_word.notify_one();
 }
 
+// The favoured thread's way in while nobody else wants the lock. The fences only keep the
+// compiler from moving the load before the store; the processor's order is the barrier's work.
+bool tryFavouredHold() {
+  g_favouredHold.store(1, std::memory_order_relaxed);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  if (g_wanting.load(std::memory_order_acquire) == 0) return true;
+  if (g_favouredHold.exchange(0, std::memory_order_release) == 2) g_favouredHold.notify_all();
+  return false;
+}
+
+void giveFavouredHold() {
+  g_favouredHold.store(0, std::memory_order_release);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  // A thread that saw the hold may sleep on it; the store may have overwritten its mark.
+  if (g_wanting.load(std::memory_order_relaxed) != 0) g_favouredHold.notify_all();
+}
+
+// Every other thread's way in, and the favoured thread's while others want the lock.
+void takeOther() {
+  if (tl_favoured) return lockWord();
+  g_wanting.fetch_add(1, std::memory_order_seq_cst);
+  lockWord();
+  if (g_favouredExists && !g_favouredAway && !g_wantingSeen) {
+    barrierOnEveryThread();
+    g_wantingSeen = true;
+  }
+  // From here on the favoured thread's tries fail; wait for a hold it has to give back.
+  int hold = g_favouredHold.load(std::memory_order_acquire);
+  while (hold != 0) {
+    if (hold == 1 && !g_favouredHold.compare_exchange_weak(hold, 2, std::memory_order_acquire)) continue;
+    g_favouredHold.wait(2, std::memory_order_acquire);
+    hold = g_favouredHold.load(std::memory_order_acquire);
+  }
+}
+
+void giveOther() {
+  if (!tl_favoured && g_wanting.fetch_sub(1, std::memory_order_release) == 1) g_wantingSeen = false;
+  unlockWord();
+}
+
+void take() {
+  tl_heldFavoured = tl_favoured && tryFavouredHold();
+  if (!tl_heldFavoured) takeOther();
+}
+
+void give() {
+  if (tl_heldFavoured)
+    giveFavouredHold();
+  else
+    giveOther();
+  tl_heldFavoured = false;
+}
+
 void acquire(int depth, bool cellsOnly = false) {
   if (depth <= 0) return;
   if (tl_depth > 0) {
     tl_depth += depth;
     return;
   }
-  lockWord();
+  take();
   tl_depth = depth;
   if (!tl_uncounted) ++g_entries;
   tl_cellsOnly = cellsOnly;
   // An uncounted entry writes no more than bookkeeping fields, no memory.
   if (!cellsOnly && !tl_uncounted) ++g_foreign;
 }
+
+// While the favoured thread waits (at the prompt, in the game's pauses), the others take the
+// lock without the barrier: it cannot come in without taking the word first.
+thread_local int tl_away = 0;
+void setFavouredAway(bool away) {
+  if (!tl_favoured || (away ? tl_away++ : --tl_away) != 0) return;
+  lockWord();
+  g_favouredAway = away;
+  unlockWord();
+}
 }  // namespace
+
+t_RuntimeFavoured::t_RuntimeFavoured() {
+  if (tl_depth > 0 || tl_favoured || !g_favourAllowed.load() || !barrierRegistered()) return;
+  takeOther();
+  if (!g_favouredExists) g_favouredExists = favoured_ = true;
+  giveOther();
+  tl_favoured = favoured_;
+}
+
+t_RuntimeFavoured::~t_RuntimeFavoured() {
+  if (!favoured_) return;
+  t_RuntimeReleaseAll();
+  tl_favoured = false;
+  takeOther();
+  g_favouredExists = g_favouredAway = false;
+  giveOther();
+}
+
+bool t_RuntimeFavouredByMe() { return tl_favoured; }
+bool t_RuntimeFavourAvailable() { return barrierRegistered(); }
+
+bool t_RuntimeFavourAllowed(bool allowed) { return g_favourAllowed.exchange(allowed); }
 
 bool t_RuntimeHeldByMe() { return tl_depth > 0; }
 
@@ -47,7 +173,7 @@ int t_RuntimeReleaseAll() {
   if (tl_depth <= 0) return 0;
   const int depth = tl_depth;
   tl_depth = 0;
-  unlockWord();
+  give();
   return depth;
 }
 
@@ -57,11 +183,14 @@ t_RuntimeGuard::t_RuntimeGuard(t_CellsOnly) { acquire(1, true); }
 // A guard whose thread gave the lock up (thread exit unwinding) must not unlock it again.
 t_RuntimeGuard::~t_RuntimeGuard() {
   if (tl_depth <= 0) return;
-  if (--tl_depth == 0) unlockWord();
+  if (--tl_depth == 0) give();
 }
 
-t_RuntimeUnlocked::t_RuntimeUnlocked() : depth_(t_RuntimeReleaseAll()) {}
-t_RuntimeUnlocked::~t_RuntimeUnlocked() { acquire(depth_); }
+t_RuntimeUnlocked::t_RuntimeUnlocked() : depth_(t_RuntimeReleaseAll()) { setFavouredAway(true); }
+t_RuntimeUnlocked::~t_RuntimeUnlocked() {
+  setFavouredAway(false);
+  acquire(depth_);
+}
 
 unsigned long long t_RuntimeEntries() { return g_entries; }
 

@@ -60,6 +60,26 @@ unsigned long long t_RuntimeCellsOnlyStamp();
 // through t_PrintSymbol (t_MoveMemory does, for every scroll).
 void t_RuntimeOtherWrite();
 
+// While alive, the calling thread (the program's) is the favoured one, if no other thread is and
+// the system has the barrier it needs: its uncontended takes and gives are plain stores, and
+// another thread's take costs a system call instead. Made outside the lock, on the thread's
+// outermost level; a thread that ends while favoured must end inside its scope.
+class t_RuntimeFavoured {
+ public:
+  t_RuntimeFavoured();
+  ~t_RuntimeFavoured();
+  t_RuntimeFavoured(const t_RuntimeFavoured&) = delete;
+  t_RuntimeFavoured& operator=(const t_RuntimeFavoured&) = delete;
+
+ private:
+  bool favoured_ = false;
+};
+bool t_RuntimeFavouredByMe();
+// Whether the system has the barrier that favouring needs (Linux's membarrier).
+bool t_RuntimeFavourAvailable();
+// Test hook: false keeps threads from becoming favoured from now on; answers the previous setting.
+bool t_RuntimeFavourAllowed(bool allowed);
+
 // Gives the lock up for good on this thread (before the thread ends); returns the depth held.
 int t_RuntimeReleaseAll();
 bool t_RuntimeHeldByMe();

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/application.h"
+#include "platform/runtime_lock.h"
 #include "platform/threads.h"
 #include "tools/log.h"
 
@@ -63,7 +64,11 @@ bool runOnProgramThread(const std::function<void()>& body, int timeoutMs) {
   auto done = std::make_shared<std::atomic<bool>>(false);
   platform::startThread(
       [body, done] {
-        body();
+        {
+          // As the application's program thread is.
+          t_RuntimeFavoured favoured;
+          body();
+        }
         done->store(true);
       },
       0x40000000);

@@ -1,0 +1,176 @@
+// The runtime lock with a favoured thread: plain stores for it, a barrier for the others.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "platform/runtime_lock.h"
+#include "platform/threads.h"
+#include "support.h"
+
+namespace {
+// What the threads do under the lock: a count that only mutual exclusion keeps exact, and a
+// mark that sees two holders at once.
+struct Shared {
+  std::atomic<int> ready{0};
+  std::atomic<bool> go{false};
+  std::atomic<bool> inside{false};
+  std::atomic<int> overlaps{0};
+  long count = 0;  // under the lock
+};
+
+void work(Shared& s, int rounds, int thread) {
+  // All start together, so that they really contend.
+  s.ready.fetch_add(1);
+  while (!s.go.load()) std::atomic_signal_fence(std::memory_order_seq_cst);
+  for (int i = 0; i < rounds; ++i) {
+    t_RuntimeGuard guard;
+    if (s.inside.exchange(true, std::memory_order_relaxed)) s.overlaps.fetch_add(1);
+    {
+      t_RuntimeGuard again;  // re-entered: no second take
+      const long before = s.count;
+      // A few steps between the read and the write, for another holder to slip into; now and
+      // then many, so that other threads come to want the lock while it is held.
+      const int steps = (i + thread) % 7 + (i % 16 == 0 ? 3000 : 0);
+      for (int spin = 0; spin < steps; ++spin) std::atomic_signal_fence(std::memory_order_seq_cst);
+      s.count = before + 1;
+    }
+    s.inside.store(false, std::memory_order_relaxed);
+    // Now and then a blocking point inside the hold: the lock is given and taken back.
+    if (i % 997 == thread) {
+      platform::sleepFor(0, 20000);
+      t_RuntimeGuard after;
+      if (s.inside.exchange(true, std::memory_order_relaxed)) s.overlaps.fetch_add(1);
+      ++s.count;
+      s.inside.store(false, std::memory_order_relaxed);
+    }
+  }
+}
+
+int blockingPoints(int rounds, int thread) {
+  int n = 0;
+  for (int i = 0; i < rounds; ++i) n += i % 997 == thread;
+  return n;
+}
+}  // namespace
+
+// One favoured thread and three others (and the main thread) hammer the lock; with favouring
+// allowed and not. No two ever hold it at once, and not one increment is lost.
+TEST(LockConcurrency, FavouredAndOtherThreadsNeverHoldTheLockTogether) {
+  for (bool allowed : {true, false}) {
+    const bool previous = t_RuntimeFavourAllowed(allowed);
+    auto shared = std::make_shared<Shared>();
+    constexpr int kRounds = 50000, kOthers = 3;
+    std::atomic<int> ended{0};
+    std::atomic<bool> favoured{false};
+    platform::startThread(
+        [&, shared] {
+          {
+            t_RuntimeFavoured scope;
+            favoured = t_RuntimeFavouredByMe();
+            work(*shared, kRounds, 0);
+          }
+          ended.fetch_add(1);
+        },
+        0x100000);
+    for (int t = 1; t <= kOthers; ++t)
+      platform::startThread(
+          [&, shared, t] {
+            work(*shared, kRounds, t);
+            ended.fetch_add(1);
+          },
+          0x100000);
+    while (shared->ready.load() != kOthers + 1) platform::sleepFor(0, 100000);
+    shared->go = true;
+    work(*shared, kRounds, kOthers + 1);
+    ASSERT_TRUE(test::pumpUntil([&] { return ended.load() == kOthers + 1; }, 60000));
+    t_RuntimeFavourAllowed(previous);
+    EXPECT_EQ(favoured.load(), allowed && t_RuntimeFavourAvailable()) << "allowed " << allowed;
+    EXPECT_EQ(shared->overlaps.load(), 0) << "allowed " << allowed;
+    long want = 0;
+    for (int t = 0; t <= kOthers + 1; ++t) want += kRounds + blockingPoints(kRounds, t);
+    t_RuntimeGuard guard;
+    EXPECT_EQ(shared->count, want) << "allowed " << allowed;
+  }
+}
+
+// Only one thread is favoured at a time; when its scope ends the next one can be. A scope made
+// while holding the lock favours nobody.
+TEST(LockConcurrency, OneThreadAtATimeIsFavoured) {
+  if (!t_RuntimeFavourAvailable()) GTEST_SKIP() << "no membarrier here: no thread is ever favoured";
+  std::atomic<int> stage{0};
+  std::atomic<bool> firstFavoured{false}, secondFavoured{false}, secondLater{false};
+  platform::startThread(
+      [&] {
+        {
+          t_RuntimeFavoured scope;
+          firstFavoured = t_RuntimeFavouredByMe();
+          stage = 1;
+          while (stage.load() != 2) platform::sleepFor(0, 1000000);
+        }
+        stage = 3;
+      },
+      0x100000);
+  ASSERT_TRUE(test::pumpUntil([&] { return stage.load() == 1; }));
+  platform::startThread(
+      [&] {
+        {
+          t_RuntimeFavoured scope;
+          secondFavoured = t_RuntimeFavouredByMe();
+        }
+        stage = 2;
+        while (stage.load() != 3) platform::sleepFor(0, 1000000);
+        t_RuntimeFavoured scope;
+        secondLater = t_RuntimeFavouredByMe();
+        {
+          t_RuntimeGuard guard;
+          t_RuntimeFavoured inside;  // already favoured: changes nothing
+        }
+        EXPECT_TRUE(t_RuntimeFavouredByMe());
+        stage = 4;
+      },
+      0x100000);
+  ASSERT_TRUE(test::pumpUntil([&] { return stage.load() == 4; }));
+  EXPECT_TRUE(firstFavoured.load());
+  EXPECT_FALSE(secondFavoured.load());
+  EXPECT_TRUE(secondLater.load());
+  std::atomic<bool> held{false};
+  platform::startThread(
+      [&] {
+        t_RuntimeGuard guard;
+        t_RuntimeFavoured scope;
+        held = !t_RuntimeFavouredByMe();
+      },
+      0x100000);
+  ASSERT_TRUE(test::pumpUntil([&] { return held.load(); }));
+}
+
+// A favoured thread that ends inside its hold gives up both the lock and the favour.
+TEST(LockConcurrency, AFavouredThreadEndingInsideItsHoldGivesUpLockAndFavour) {
+  std::atomic<bool> ended{false};
+  platform::startThread(
+      [&] {
+        struct Mark {
+          std::atomic<bool>& ended;
+          ~Mark() { ended = true; }
+        } mark{ended};
+        t_RuntimeFavoured scope;
+        t_RuntimeGuard outer;
+        t_RuntimeGuard inner;
+        platform::exitThread();
+      },
+      0x100000);
+  ASSERT_TRUE(test::pumpUntil([&] { return ended.load(); }));
+  std::atomic<bool> next{false}, taken{false};
+  platform::startThread(
+      [&] {
+        t_RuntimeFavoured scope;
+        next = t_RuntimeFavouredByMe();
+        t_RuntimeGuard guard;
+        taken = true;
+      },
+      0x100000);
+  ASSERT_TRUE(test::pumpUntil([&] { return taken.load(); }));
+  EXPECT_EQ(next.load(), t_RuntimeFavourAvailable());
+}
