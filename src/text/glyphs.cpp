@@ -295,11 +295,26 @@ struct ChannelWeights {
   }
 };
 
-// 24 bits: three planes interleaved into 48 bytes per row; pieces all paper or all ink (most of
-// a typical glyph) are the palette colours themselves, repeated.
-template <>
-struct Kernel<24> : ChannelWeights {
+// 24 bits: the glyph's greys spread to the 48 bytes of a row first, then each byte blended with
+// the weights of its channel. Palette channels of 0 or 255 need no multiplication: a term of
+// weight 255 is g itself (or 255 - g) and one of weight 0 is nothing. So the kind of a cell says
+// which terms are multiplied: none (ink and paper both of such channels, as most text is), the
+// ink's, the paper's, or both. Pieces all paper or all ink are the palette colours, repeated.
+enum Terms { kNoProducts, kInkProducts, kPaperProducts, kBothProducts };
+
+template <int Kind>
+struct Kernel24 {
+  // The bytes of a pixel, for fetching the next cell's lines ahead (0 elsewhere): a screen of
+  // text at 24 bits is bound by their arrival.
+  static constexpr int64_t kNextCellBytes = 3;
+  // A row's 48 bytes of a colour as three pieces of 32: [0, 32), [32, 48) + [0, 16), [16, 48),
+  // the order in which the pieces of two rows are made.
+  struct Row {
+    __m256i e[3];
+  };
   __m256i paperLow, paperHigh, inkLow, inkHigh;  // a row's first 32 and last 16 bytes
+  Row inkSet, paperSet;                          // channels of 255, as bytes of ones
+  __m256i inkWeight[3][2], paperWeight[3][2];    // for the 16-bit halves of each piece
 
   KOLVANE_AVX2 static void solid(const Rgb& c, __m256i& low, __m256i& high) {
     const __m256i v = _mm256_set1_epi32(int(c.r | c.g << 8 | c.b << 16));
@@ -308,31 +323,55 @@ struct Kernel<24> : ChannelWeights {
     high = _mm256_shuffle_epi8(v, _mm256_setr_epi8(2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 2, 0, 1, 2, 0, 1, 2,
                                                    0, 1, 2, 0, 1, 2, 0, 1, 2));
   }
-
-  KOLVANE_AVX2 explicit Kernel(const WholeCell& c) : ChannelWeights(paletteEntry(c.ink), paletteEntry(c.paper)) {
-    solid(paletteEntry(c.paper), paperLow, paperHigh);
-    solid(paletteEntry(c.ink), inkLow, inkHigh);
+  KOLVANE_AVX2 static Row pieces(__m256i low, __m256i high) {
+    return {{low, _mm256_permute2x128_si256(high, low, 0x20), _mm256_permute2x128_si256(low, high, 0x21)}};
+  }
+  // The weights 256 v + 1 of the channels' values v, lane for lane as unpacking spreads a piece.
+  KOLVANE_AVX2 static void weights(const Row& value, __m256i (&w)[3][2]) {
+    const __m256i one = _mm256_set1_epi8(1);
+    for (int i = 0; i < 3; ++i)
+      w[i][0] = _mm256_unpacklo_epi8(one, value.e[i]), w[i][1] = _mm256_unpackhi_epi8(one, value.e[i]);
   }
 
-  // Selectors from planes of 16 pixels to the three 16-byte parts of 48 interleaved bytes, the
-  // same in both lanes; read where used, as operands of the shuffles.
-  static constexpr char X = char(0x80);
-  alignas(32) static constexpr char kSelect[9][32] = {
-      {0, X, X, 1, X, X, 2, X, X, 3, X, X, 4, X, X, 5, 0, X, X, 1, X, X, 2, X, X, 3, X, X, 4, X, X, 5},
-      {X, 0, X, X, 1, X, X, 2, X, X, 3, X, X, 4, X, X, X, 0, X, X, 1, X, X, 2, X, X, 3, X, X, 4, X, X},
-      {X, X, 0, X, X, 1, X, X, 2, X, X, 3, X, X, 4, X, X, X, 0, X, X, 1, X, X, 2, X, X, 3, X, X, 4, X},
-      {X, X, 6, X, X, 7, X, X, 8, X, X, 9, X, X, 10, X, X, X, 6, X, X, 7, X, X, 8, X, X, 9, X, X, 10, X},
-      {5, X, X, 6, X, X, 7, X, X, 8, X, X, 9, X, X, 10, 5, X, X, 6, X, X, 7, X, X, 8, X, X, 9, X, X, 10},
-      {X, 5, X, X, 6, X, X, 7, X, X, 8, X, X, 9, X, X, X, 5, X, X, 6, X, X, 7, X, X, 8, X, X, 9, X, X},
-      {X, 11, X, X, 12, X, X, 13, X, X, 14, X, X, 15, X, X, X, 11, X, X, 12, X, X, 13, X, X, 14, X, X, 15, X, X},
-      {X, X, 11, X, X, 12, X, X, 13, X, X, 14, X, X, 15, X, X, X, 11, X, X, 12, X, X, 13, X, X, 14, X, X, 15, X},
-      {10, X, X, 11, X, X, 12, X, X, 13, X, X, 14, X, X, 15, 10, X, X, 11, X, X, 12, X, X, 13, X, X, 14, X, X, 15},
-  };
-  KOLVANE_AVX2 static __m256i select(int i) { return _mm256_load_si256(reinterpret_cast<const __m256i*>(kSelect[i])); }
+  KOLVANE_AVX2 explicit Kernel24(const WholeCell& c) {
+    solid(paletteEntry(c.paper), paperLow, paperHigh);
+    solid(paletteEntry(c.ink), inkLow, inkHigh);
+    const Row ink = pieces(inkLow, inkHigh), paper = pieces(paperLow, paperHigh);
+    const __m256i full = _mm256_set1_epi8(-1);
+    for (int i = 0; i < 3; ++i) {
+      inkSet.e[i] = _mm256_cmpeq_epi8(ink.e[i], full);
+      paperSet.e[i] = _mm256_cmpeq_epi8(paper.e[i], full);
+    }
+    if constexpr (Kind == kInkProducts || Kind == kBothProducts) weights(ink, inkWeight);
+    if constexpr (Kind == kPaperProducts || Kind == kBothProducts) weights(paper, paperWeight);
+  }
 
-  KOLVANE_AVX2 static __m256i part(__m256i r, __m256i g, __m256i b, int i) {
-    return _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(r, select(3 * i)), _mm256_shuffle_epi8(g, select(3 * i + 1))),
-                           _mm256_shuffle_epi8(b, select(3 * i + 2)));
+  // floor(h v / 255) in each 16-bit lane x = 257 h, for the weight 256 v + 1.
+  KOLVANE_AVX2 static __m256i product(__m256i x, __m256i w) { return _mm256_srli_epi16(_mm256_mulhi_epu16(x, w), 8); }
+
+  // One piece of 32 bytes: each byte's grey blended in its channel.
+  KOLVANE_AVX2 __m256i blended(__m256i e, int i) const {
+    if constexpr (Kind == kNoProducts) {
+      return _mm256_or_si256(_mm256_and_si256(e, inkSet.e[i]), _mm256_andnot_si256(e, paperSet.e[i]));
+    } else {
+      const __m256i lo = _mm256_unpacklo_epi8(e, e), hi = _mm256_unpackhi_epi8(e, e);
+      const __m256i ones = _mm256_set1_epi8(-1);
+      __m256i low, high;
+      if constexpr (Kind == kInkProducts) {
+        low = product(lo, inkWeight[i][0]), high = product(hi, inkWeight[i][1]);
+      } else if constexpr (Kind == kPaperProducts) {
+        low = product(_mm256_xor_si256(lo, ones), paperWeight[i][0]);
+        high = product(_mm256_xor_si256(hi, ones), paperWeight[i][1]);
+      } else {
+        low = _mm256_add_epi16(product(lo, inkWeight[i][0]), product(_mm256_xor_si256(lo, ones), paperWeight[i][0]));
+        high = _mm256_add_epi16(product(hi, inkWeight[i][1]), product(_mm256_xor_si256(hi, ones), paperWeight[i][1]));
+      }
+      const __m256i sum = _mm256_packus_epi16(low, high);
+      // The other term where it is g or 255 - g; the two never carry.
+      if constexpr (Kind == kInkProducts) return _mm256_add_epi8(sum, _mm256_andnot_si256(e, paperSet.e[i]));
+      if constexpr (Kind == kPaperProducts) return _mm256_add_epi8(sum, _mm256_and_si256(e, inkSet.e[i]));
+      return sum;
+    }
   }
 
   // A row's 48 bytes in two stores: the first 32 and the last 16.
@@ -351,18 +390,38 @@ struct Kernel<24> : ChannelWeights {
       put(b, first, last);
       return;
     }
-    __m256i red, green, blue;
-    planes(g, red, green, blue);
-    const __m256i o0 = part(red, green, blue, 0), o1 = part(red, green, blue, 1), o2 = part(red, green, blue, 2);
-    // The first 32 bytes of a row from both low or both high lanes.
-    put(a, _mm256_permute2x128_si256(o0, o1, 0x20), _mm256_castsi256_si128(o2));
-    put(b, _mm256_permute2x128_si256(o0, o1, 0x31), _mm256_extracti128_si256(o2, 1));
+    // Each byte of the rows' 96 takes the grey of its pixel: row a's 16 pixels are the low
+    // lane of g, row b's the high lane.
+    const __m256i rowA = _mm256_permute4x64_epi64(g, 0x44), rowB = _mm256_permute4x64_epi64(g, 0xEE);
+    const __m256i e0 = _mm256_shuffle_epi8(rowA, _mm256_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5,
+                                                                   6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10));
+    const __m256i e1 = _mm256_shuffle_epi8(g, _mm256_setr_epi8(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15,
+                                                                15, 15, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5));
+    const __m256i e2 = _mm256_shuffle_epi8(rowB, _mm256_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10, 10,
+                                                                   11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15,
+                                                                   15));
+    const __m256i o1 = blended(e1, 1);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(a), blended(e0, 0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(a + 32), _mm256_castsi256_si128(o1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(b), _mm256_extracti128_si256(o1, 1));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(b + 16), blended(e2, 2));
   }
 };
+
+// Which terms of the cell's blend need products: a channel of 0 or 255 needs none.
+int termsOf(const WholeCell& c) {
+  auto plain = [](const Rgb& v) {
+    auto bare = [](unsigned x) { return x == 0 || x == 255; };
+    return bare(v.r) && bare(v.g) && bare(v.b);
+  };
+  const bool ink = plain(paletteEntry(c.ink)), paper = plain(paletteEntry(c.paper));
+  return ink ? (paper ? kNoProducts : kPaperProducts) : (paper ? kInkProducts : kBothProducts);
+}
 
 // 32 bits: red, green, blue into bytes 1 to 3 of each pixel; byte 0 keeps what it held.
 template <>
 struct Kernel<32> : ChannelWeights {
+  static constexpr int64_t kNextCellBytes = 0;
   __m256i paperPixel, inkPixel;
 
   KOLVANE_AVX2 explicit Kernel(const WholeCell& c) : ChannelWeights(paletteEntry(c.ink), paletteEntry(c.paper)) {
@@ -403,6 +462,7 @@ struct Kernel<32> : ChannelWeights {
 
 // 8 and 16 bits: one channel of the same blend, between the two greys.
 struct GreyKernel {
+  static constexpr int64_t kNextCellBytes = 0;
   __m256i ink, paper;
   KOLVANE_AVX2 explicit GreyKernel(const WholeCell& c) {
     ink = _mm256_set1_epi16(weight(greyOf(paletteEntry(c.ink))));
@@ -441,6 +501,7 @@ struct Kernel<16> : GreyKernel {
 // 1 bit: the pair's bits as runs of g, as bytes of ones; pixel 0 of a byte is its high bit.
 template <>
 struct Kernel<1> {
+  static constexpr int64_t kNextCellBytes = 0;
   RunVectors runs;
   KOLVANE_AVX2 explicit Kernel(const WholeCell& c) { runVectors(pairTable(c.ink, c.paper).bitRuns, runs); }
   KOLVANE_AVX2 void piece(__m256i g, uint8_t* a, uint8_t* b, int64_t k) const {
@@ -457,6 +518,7 @@ struct Kernel<1> {
 // 4 bits: the pair's indices as runs of g, two pixels to a byte, the even pixel high.
 template <>
 struct Kernel<4> {
+  static constexpr int64_t kNextCellBytes = 0;
   RunVectors runs;
   KOLVANE_AVX2 explicit Kernel(const WholeCell& c) { runVectors(pairTable(c.ink, c.paper).fourRuns, runs); }
   KOLVANE_AVX2 void piece(__m256i g, uint8_t* a, uint8_t* b, int64_t k) const {
@@ -469,17 +531,24 @@ struct Kernel<4> {
 
 // Width, when not 0, is the cell width known at compile time (the common 16): two rows of such a
 // glyph are one load.
-template <int Depth, int Width>
-__attribute__((target("avx2"), noinline)) void cellAvx2(const WholeCell& c) {
+template <class K, int Width>
+__attribute__((target("avx2,prfchw"), noinline)) void cellAvx2(const WholeCell& c) {
   // Everything in locals: the stores through byte pointers would otherwise reload the record.
   const int64_t fw = Width ? Width : c.fw, fh = c.fh, stride = c.stride;
   const uint8_t* const glyph = c.glyph;
   uint8_t* const first = c.first;
-  const Kernel<Depth> kernel(c);
+  const K kernel(c);
   int64_t r = 0;
   for (; r + 1 < fh; r += 2) {
     const uint8_t* g = glyph + r * fw;
     uint8_t* a = first + r * stride;
+    if constexpr (K::kNextCellBytes > 0) {
+      // Text is printed left to right: the line that ends the same two rows of the next cell
+      // along is fetched for writing while this one is drawn. A fetch past the memory is harmless.
+      const int64_t ahead = 2 * K::kNextCellBytes * fw - 1;
+      __builtin_prefetch(a + ahead, 1, 3);
+      __builtin_prefetch(a + stride + ahead, 1, 3);
+    }
     if constexpr (Width == 16) {
       kernel.piece(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(g)), a, a + stride, 0);
     } else {
@@ -500,6 +569,11 @@ __attribute__((target("avx2"), noinline)) void cellAvx2(const WholeCell& c) {
 }
 #undef KOLVANE_AVX2
 
+template <class K>
+void cellAvx2Width(const WholeCell& c) {
+  c.fw == 16 ? cellAvx2<K, 16>(c) : cellAvx2<K, 0>(c);
+}
+
 bool cpuHasAvx2() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2");
@@ -516,7 +590,16 @@ void wholeCellAtDepth(const WholeCell& c) {
       bool runsFit = true;
       if constexpr (Depth == 1) runsFit = pairTable(c.ink, c.paper).bitRuns.count <= kMaxRuns;
       if constexpr (Depth == 4) runsFit = pairTable(c.ink, c.paper).fourRuns.count <= kMaxRuns;
-      if (runsFit) return c.fw == 16 ? cellAvx2<Depth, 16>(c) : cellAvx2<Depth, 0>(c);
+      if constexpr (Depth == 24) {
+        switch (termsOf(c)) {
+          case kNoProducts: return cellAvx2Width<Kernel24<kNoProducts>>(c);
+          case kInkProducts: return cellAvx2Width<Kernel24<kInkProducts>>(c);
+          case kPaperProducts: return cellAvx2Width<Kernel24<kPaperProducts>>(c);
+          default: return cellAvx2Width<Kernel24<kBothProducts>>(c);
+        }
+      } else if (runsFit) {
+        return cellAvx2Width<Kernel<Depth>>(c);
+      }
     }
     return formulaCellAvx2<Depth>(c);
   }
