@@ -20,11 +20,15 @@ using Wide = __int128;
 void plotBlock(uint8_t window, Wide bx, Wide by) {
   const t_Window& w = t_Windows[window];
   if (bx < 0 || by < 0 || bx >= w.TextWidth || by >= 2 * Wide(w.TextHeight)) return;
-  const int64_t address = t_ColorPlaneStart(w) + (by / 2) * w.TextWidth + bx;
+  // Inside the grid both fit 64 bits: bx below a width, by below twice a height.
+  const int64_t column = int64_t(bx);
+  const uint64_t half = uint64_t(by);
+  const int64_t line = int64_t(half / 2);
+  const int64_t address = int64_t(t_ColorPlaneStart(w) + Wide(line) * w.TextWidth + column);
   const uint8_t B = t_Memory[static_cast<std::size_t>(address)];
   const uint8_t ink = w.TextColor >> 4;
-  const uint8_t byte = by % 2 == 0 ? static_cast<uint8_t>(ink * 16 + (B & 15)) : static_cast<uint8_t>((B & 0xF0) + ink);
-  const int64_t x = int64_t(bx + 1), y = int64_t(by / 2 + 1);
+  const uint8_t byte = half % 2 == 0 ? static_cast<uint8_t>(ink * 16 + (B & 15)) : static_cast<uint8_t>((B & 0xF0) + ink);
+  const int64_t x = column + 1, y = line + 1;
   if (!t_SymbolAsDrawn(window, w, 3, byte, x, y)) t_PrintSymbol(window, 3, byte, x, y);
 }
 

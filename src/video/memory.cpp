@@ -117,34 +117,10 @@ void t_AddMenuAction(int64_t tag) {
   t_MenuActions.push_back(action);
 }
 
-bool t_CheckGraphicWindow(const char* name, uint8_t window) {
-  if (window > 7) {
+bool t_WindowCheckFailed(const char* name, uint8_t window) {
+  if (window > 7)
     t_WriteLine(std::string(name) + ": Window is not a graphic window.");
-    return false;
-  }
-  t_RuntimeGuard guard;
-  if (!t_MemoryReady.load() || t_Windows.size() < 8 || !t_Windows[window].Initialized) {
+  else
     t_WriteLine(std::string(name) + ": Window #" + std::to_string(window) + " not initialized.");
-    return false;
-  }
-  return true;
-}
-
-bool t_CheckTextWindow(const char* name, uint8_t window) {
-  if (window > 7) {
-    t_WriteLine(std::string(name) + ": Window is not a graphic window.");
-    return false;
-  }
-  t_RuntimeGuard guard;
-  if (!t_MemoryReady.load() || t_Windows.size() < 8 || !t_Windows[window].Initialized ||
-      t_Windows[window].TextMemoryStart < 0) {
-    t_WriteLine(std::string(name) + ": Window #" + std::to_string(window) + " not initialized.");
-    return false;
-  }
-  return true;
-}
-
-t_Window* t_TextWindow(const char* name, uint8_t window) {
-  if (!t_CheckTextWindow(name, window)) return nullptr;
-  return &t_Windows[window];
+  return false;
 }

@@ -105,10 +105,22 @@ void t_AddMenuAction(int64_t tag);
 // Common checks of the graphic-window operations. Each writes the operation's line on failure:
 // "<name>: Window is not a graphic window." or "<name>: Window #<n> not initialized.".
 // Call with the runtime lock held.
-bool t_CheckGraphicWindow(const char* name, uint8_t window);  // 0..7, ready, Initialized
-bool t_CheckTextWindow(const char* name, uint8_t window);     // ... and a text plane
+// Inline, as every plot and cell runs them: the lines are written out of line.
+[[gnu::cold]] bool t_WindowCheckFailed(const char* name, uint8_t window);
+inline bool t_CheckGraphicWindow(const char* name, uint8_t window) {  // 0..7, ready, Initialized
+  if (window <= 7 && t_MemoryReady.load() && t_Windows.size() >= 8 && t_Windows[window].Initialized) return true;
+  return t_WindowCheckFailed(name, window);
+}
+inline bool t_CheckTextWindow(const char* name, uint8_t window) {  // ... and a text plane
+  if (window <= 7 && t_MemoryReady.load() && t_Windows.size() >= 8 && t_Windows[window].Initialized &&
+      t_Windows[window].TextMemoryStart >= 0)
+    return true;
+  return t_WindowCheckFailed(name, window);
+}
 // The record of a window that passes t_CheckTextWindow, none otherwise (runtime lock held).
-t_Window* t_TextWindow(const char* name, uint8_t window);
+inline t_Window* t_TextWindow(const char* name, uint8_t window) {
+  return t_CheckTextWindow(name, window) ? &t_Windows[window] : nullptr;
+}
 // Colour plane start of a window with a text block.
 inline int64_t t_ColorPlaneStart(const t_Window& w) {
   return w.TextMemoryStart + (w.TextMemoryEnd - w.TextMemoryStart + 1) / 2;
