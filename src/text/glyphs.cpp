@@ -304,9 +304,7 @@ enum Terms { kNoProducts, kInkProducts, kPaperProducts, kBothProducts };
 
 template <int Kind>
 struct Kernel24 {
-  // The bytes of a pixel, for fetching the next cell's lines ahead (0 elsewhere): a screen of
-  // text at 24 bits is bound by their arrival.
-  static constexpr int64_t kNextCellBytes = 3;
+  static constexpr int64_t kNextCellBytes = 3;  // the bytes of a pixel, for fetching ahead
   // A row's 48 bytes of a colour as three pieces of 32: [0, 32), [32, 48) + [0, 16), [16, 48),
   // the order in which the pieces of two rows are made.
   struct Row {
@@ -421,7 +419,7 @@ int termsOf(const WholeCell& c) {
 // 32 bits: red, green, blue into bytes 1 to 3 of each pixel; byte 0 keeps what it held.
 template <>
 struct Kernel<32> : ChannelWeights {
-  static constexpr int64_t kNextCellBytes = 0;
+  static constexpr int64_t kNextCellBytes = 4;
   __m256i paperPixel, inkPixel;
 
   KOLVANE_AVX2 explicit Kernel(const WholeCell& c) : ChannelWeights(paletteEntry(c.ink), paletteEntry(c.paper)) {
@@ -484,6 +482,7 @@ struct Kernel<8> : GreyKernel {
 // 16 bits: the grey into the second byte of each pixel; the first byte keeps what it held.
 template <>
 struct Kernel<16> : GreyKernel {
+  static constexpr int64_t kNextCellBytes = 2;
   KOLVANE_AVX2 explicit Kernel(const WholeCell& c) : GreyKernel(c) {}
   KOLVANE_AVX2 static void put(uint8_t* p, __m256i v) {
     const __m256i keep = _mm256_set1_epi16(0xFF);
@@ -544,7 +543,9 @@ __attribute__((target("avx2,prfchw"), noinline)) void cellAvx2(const WholeCell& 
     uint8_t* a = first + r * stride;
     if constexpr (K::kNextCellBytes > 0) {
       // Text is printed left to right: the line that ends the same two rows of the next cell
-      // along is fetched for writing while this one is drawn. A fetch past the memory is harmless.
+      // along is fetched for writing while this one is drawn, as a screen of cells at 16, 24
+      // and 32 bits is bound by the lines' arrival (at 8 bits it gained nothing). A fetch past
+      // the memory is harmless.
       const int64_t ahead = 2 * K::kNextCellBytes * fw - 1;
       __builtin_prefetch(a + ahead, 1, 3);
       __builtin_prefetch(a + stride + ahead, 1, 3);
