@@ -255,22 +255,26 @@ KOLVANE_AVX2 __m256i channel(const Spread& s, __m256i ink, __m256i paper) {
 KOLVANE_AVX2 __m256i twice(__m128i v) { return _mm256_inserti128_si256(_mm256_castsi128_si256(v), v, 1); }
 
 // A function of g given as runs, for 32 pixels: the sum of the deltas of the starts at or below g.
+// N runs are always evaluated, without a loop: runs beyond the function's start at 0 and add 0.
+template <int N>
 struct RunVectors {
-  int count;
   __m256i first;
-  __m256i start[kMaxRuns], delta[kMaxRuns];
+  __m256i start[N], delta[N];
 };
-KOLVANE_AVX2 void runVectors(const Runs& runs, RunVectors& v) {
-  v.count = runs.count < kMaxRuns ? runs.count : kMaxRuns;
+template <int N>
+KOLVANE_AVX2 void runVectors(const Runs& runs, RunVectors<N>& v) {
   v.first = _mm256_set1_epi8(char(runs.first));
-  for (int i = 0; i < v.count; ++i) {
-    v.start[i] = _mm256_set1_epi8(char(runs.start[i]));
-    v.delta[i] = _mm256_set1_epi8(char(runs.delta[i]));
+  for (int i = 0; i < N; ++i) {
+    const bool used = i < runs.count;
+    v.start[i] = _mm256_set1_epi8(char(used ? runs.start[i] : 0));
+    v.delta[i] = _mm256_set1_epi8(char(used ? runs.delta[i] : 0));
   }
 }
-KOLVANE_AVX2 __m256i runValues(const RunVectors& v, __m256i g) {
+template <int N>
+KOLVANE_AVX2 __m256i runValues(const RunVectors<N>& v, __m256i g) {
   __m256i sum = v.first;
-  for (int i = 0; i < v.count; ++i) {
+#pragma GCC unroll 12
+  for (int i = 0; i < N; ++i) {
     const __m256i reached = _mm256_cmpeq_epi8(_mm256_max_epu8(g, v.start[i]), g);
     sum = _mm256_add_epi8(sum, _mm256_and_si256(reached, v.delta[i]));
   }
@@ -489,42 +493,46 @@ struct Kernel<16> : GreyKernel {
     const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_or_si256(_mm256_and_si256(old, keep), v));
   }
+  // The blend's two terms are the high bytes of the products: kept in place, they are the
+  // pixels' second bytes already, and their sum never carries out of the byte.
+  KOLVANE_AVX2 __m256i highGreys(__m256i x, __m256i notX) const {
+    const __m256i high = _mm256_set1_epi16(int16_t(0xFF00));
+    return _mm256_add_epi16(_mm256_and_si256(_mm256_mulhi_epu16(x, ink), high),
+                            _mm256_and_si256(_mm256_mulhi_epu16(notX, paper), high));
+  }
   KOLVANE_AVX2 void piece(__m256i g, uint8_t* a, uint8_t* b, int64_t k) const {
-    const __m256i v = greys(g), zero = _mm256_setzero_si256();
-    const __m256i lo = _mm256_unpacklo_epi8(zero, v), hi = _mm256_unpackhi_epi8(zero, v);
+    const Spread s = spread(g);
+    const __m256i lo = highGreys(s.lo, s.notLo), hi = highGreys(s.hi, s.notHi);
     put(a + 2 * k, _mm256_permute2x128_si256(lo, hi, 0x20));
     put(b + 2 * k, _mm256_permute2x128_si256(lo, hi, 0x31));
   }
 };
 
-// 1 bit: the pair's bits as runs of g, as bytes of ones; pixel 0 of a byte is its high bit.
-template <>
-struct Kernel<1> {
+// 1 and 4 bits: the pair's bits or indices as N runs of g. At 1 bit as bytes of ones, pixel 0
+// of a byte its high bit; at 4 bits two pixels to a byte, the even pixel high.
+template <int Depth, int N>
+struct RunKernel {
   static constexpr int64_t kNextCellBytes = 0;
-  RunVectors runs;
-  KOLVANE_AVX2 explicit Kernel(const WholeCell& c) { runVectors(pairTable(c.ink, c.paper).bitRuns, runs); }
-  KOLVANE_AVX2 void piece(__m256i g, uint8_t* a, uint8_t* b, int64_t k) const {
-    // Each group of eight bytes reversed, so that the movemask puts pixel 0 into bit 7.
-    const __m256i reverse = _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2,
-                                             1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
-    const uint32_t bits = uint32_t(_mm256_movemask_epi8(_mm256_shuffle_epi8(runValues(runs, g), reverse)));
-    const uint16_t rowA = uint16_t(bits), rowB = uint16_t(bits >> 16);
-    std::memcpy(a + k / 8, &rowA, 2);
-    std::memcpy(b + k / 8, &rowB, 2);
+  RunVectors<N> runs;
+  KOLVANE_AVX2 explicit RunKernel(const WholeCell& c) {
+    const PairTable& t = pairTable(c.ink, c.paper);
+    runVectors(Depth == 1 ? t.bitRuns : t.fourRuns, runs);
   }
-};
-
-// 4 bits: the pair's indices as runs of g, two pixels to a byte, the even pixel high.
-template <>
-struct Kernel<4> {
-  static constexpr int64_t kNextCellBytes = 0;
-  RunVectors runs;
-  KOLVANE_AVX2 explicit Kernel(const WholeCell& c) { runVectors(pairTable(c.ink, c.paper).fourRuns, runs); }
   KOLVANE_AVX2 void piece(__m256i g, uint8_t* a, uint8_t* b, int64_t k) const {
-    const __m256i pairs = _mm256_maddubs_epi16(runValues(runs, g), _mm256_set1_epi16(0x0110));
-    const __m256i bytes = _mm256_packus_epi16(pairs, pairs);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(a + k / 2), _mm256_castsi256_si128(bytes));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(b + k / 2), _mm256_extracti128_si256(bytes, 1));
+    if constexpr (Depth == 1) {
+      // Each group of eight bytes reversed, so that the movemask puts pixel 0 into bit 7.
+      const __m256i reverse = _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3,
+                                               2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
+      const uint32_t bits = uint32_t(_mm256_movemask_epi8(_mm256_shuffle_epi8(runValues(runs, g), reverse)));
+      const uint16_t rowA = uint16_t(bits), rowB = uint16_t(bits >> 16);
+      std::memcpy(a + k / 8, &rowA, 2);
+      std::memcpy(b + k / 8, &rowB, 2);
+    } else {
+      const __m256i pairs = _mm256_maddubs_epi16(runValues(runs, g), _mm256_set1_epi16(0x0110));
+      const __m256i bytes = _mm256_packus_epi16(pairs, pairs);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(a + k / 2), _mm256_castsi256_si128(bytes));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(b + k / 2), _mm256_extracti128_si256(bytes, 1));
+    }
   }
 };
 
@@ -588,17 +596,22 @@ void wholeCellAtDepth(const WholeCell& c) {
 #ifdef KOLVANE_X86
   if (g_avx2) {
     if (g_vectorAllowed.load(std::memory_order_relaxed) && c.fw % 16 == 0) {
-      bool runsFit = true;
-      if constexpr (Depth == 1) runsFit = pairTable(c.ink, c.paper).bitRuns.count <= kMaxRuns;
-      if constexpr (Depth == 4) runsFit = pairTable(c.ink, c.paper).fourRuns.count <= kMaxRuns;
-      if constexpr (Depth == 24) {
+      if constexpr (Depth == 1 || Depth == 4) {
+        // As few runs evaluated as cover the pair's: most pairs have one to four.
+        const PairTable& t = pairTable(c.ink, c.paper);
+        const int runs = Depth == 1 ? t.bitRuns.count : t.fourRuns.count;
+        if (runs <= 2) return cellAvx2Width<RunKernel<Depth, 2>>(c);
+        if (runs <= 4) return cellAvx2Width<RunKernel<Depth, 4>>(c);
+        if (runs <= 8) return cellAvx2Width<RunKernel<Depth, 8>>(c);
+        if (runs <= kMaxRuns) return cellAvx2Width<RunKernel<Depth, kMaxRuns>>(c);
+      } else if constexpr (Depth == 24) {
         switch (termsOf(c)) {
           case kNoProducts: return cellAvx2Width<Kernel24<kNoProducts>>(c);
           case kInkProducts: return cellAvx2Width<Kernel24<kInkProducts>>(c);
           case kPaperProducts: return cellAvx2Width<Kernel24<kPaperProducts>>(c);
           default: return cellAvx2Width<Kernel24<kBothProducts>>(c);
         }
-      } else if (runsFit) {
+      } else {
         return cellAvx2Width<Kernel<Depth>>(c);
       }
     }
