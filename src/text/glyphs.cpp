@@ -356,14 +356,16 @@ struct Kernel24 {
     if constexpr (Kind == kNoProducts) {
       return _mm256_or_si256(_mm256_and_si256(e, inkSet.e[i]), _mm256_andnot_si256(e, paperSet.e[i]));
     } else {
-      const __m256i lo = _mm256_unpacklo_epi8(e, e), hi = _mm256_unpackhi_epi8(e, e);
       const __m256i ones = _mm256_set1_epi8(-1);
+      const __m256i lo = _mm256_unpacklo_epi8(e, e), hi = _mm256_unpackhi_epi8(e, e);
       __m256i low, high;
       if constexpr (Kind == kInkProducts) {
         low = product(lo, inkWeight[i][0]), high = product(hi, inkWeight[i][1]);
       } else if constexpr (Kind == kPaperProducts) {
-        low = product(_mm256_xor_si256(lo, ones), paperWeight[i][0]);
-        high = product(_mm256_xor_si256(hi, ones), paperWeight[i][1]);
+        // 257 (255 - g) spread from 255 - g: one step for both halves.
+        const __m256i notE = _mm256_xor_si256(e, ones);
+        low = product(_mm256_unpacklo_epi8(notE, notE), paperWeight[i][0]);
+        high = product(_mm256_unpackhi_epi8(notE, notE), paperWeight[i][1]);
       } else {
         low = _mm256_add_epi16(product(lo, inkWeight[i][0]), product(_mm256_xor_si256(lo, ones), paperWeight[i][0]));
         high = _mm256_add_epi16(product(hi, inkWeight[i][1]), product(_mm256_xor_si256(hi, ones), paperWeight[i][1]));
