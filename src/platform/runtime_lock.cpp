@@ -36,6 +36,7 @@ bool g_favouredAway = false;    // under the word: the favoured thread waits at 
 std::atomic<bool> g_favourAllowed{true};
 thread_local bool tl_favoured = false;
 thread_local bool tl_heldFavoured = false;  // the outermost entry took the favoured hold
+thread_local int tl_away = 0;               // the favoured thread's blocking points entered
 
 bool barrierRegistered() {
 #if defined(__linux__) && defined(SYS_membarrier)
@@ -107,8 +108,9 @@ void giveOther() {
   unlockWord();
 }
 
+// Away, the others may be inside without having passed the barrier: the word it is.
 void take() {
-  tl_heldFavoured = tl_favoured && tryFavouredHold();
+  tl_heldFavoured = tl_favoured && tl_away == 0 && tryFavouredHold();
   if (!tl_heldFavoured) takeOther();
 }
 
@@ -136,7 +138,6 @@ void acquire(int depth, bool cellsOnly = false) {
 
 // While the favoured thread waits (at the prompt, in the game's pauses), the others take the
 // lock without the barrier: it cannot come in without taking the word first.
-thread_local int tl_away = 0;
 void setFavouredAway(bool away) {
   if (!tl_favoured || (away ? tl_away++ : --tl_away) != 0) return;
   lockWord();

@@ -40,6 +40,14 @@ void work(Shared& s, int rounds, int thread) {
     // Now and then a blocking point inside the hold: the lock is given and taken back.
     if (i % 997 == thread) {
       platform::sleepFor(0, 20000);
+      {
+        // A hold taken while the lock is given up for a wait.
+        t_RuntimeUnlocked waiting;
+        t_RuntimeGuard meanwhile;
+        if (s.inside.exchange(true, std::memory_order_relaxed)) s.overlaps.fetch_add(1);
+        ++s.count;
+        s.inside.store(false, std::memory_order_relaxed);
+      }
       t_RuntimeGuard after;
       if (s.inside.exchange(true, std::memory_order_relaxed)) s.overlaps.fetch_add(1);
       ++s.count;
@@ -50,7 +58,7 @@ void work(Shared& s, int rounds, int thread) {
 
 int blockingPoints(int rounds, int thread) {
   int n = 0;
-  for (int i = 0; i < rounds; ++i) n += i % 997 == thread;
+  for (int i = 0; i < rounds; ++i) n += 2 * (i % 997 == thread);
   return n;
 }
 }  // namespace
@@ -93,6 +101,55 @@ TEST(LockConcurrency, FavouredAndOtherThreadsNeverHoldTheLockTogether) {
     t_RuntimeGuard guard;
     EXPECT_EQ(shared->count, want) << "allowed " << allowed;
   }
+}
+
+// Holds that the favoured thread takes inside a wait (where the others leave the barrier out)
+// exclude the others all the same.
+TEST(LockConcurrency, HoldsTakenWhileWaitingExcludeTheOthers) {
+  if (!t_RuntimeFavourAvailable()) GTEST_SKIP() << "no membarrier here: no thread is ever favoured";
+  auto shared = std::make_shared<Shared>();
+  constexpr int kRounds = 20000, kOthers = 3;
+  std::atomic<int> ended{0};
+  auto hold = [](Shared& s) {
+    if (s.inside.exchange(true, std::memory_order_relaxed)) s.overlaps.fetch_add(1);
+    const long before = s.count;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    s.count = before + 1;
+    s.inside.store(false, std::memory_order_relaxed);
+  };
+  platform::startThread(
+      [&, shared] {
+        {
+          t_RuntimeFavoured scope;
+          shared->ready.fetch_add(1);
+          while (!shared->go.load()) std::atomic_signal_fence(std::memory_order_seq_cst);
+          for (int i = 0; i < kRounds; ++i) {
+            t_RuntimeUnlocked waiting;
+            t_RuntimeGuard guard;
+            hold(*shared);
+          }
+        }
+        ended.fetch_add(1);
+      },
+      0x100000);
+  for (int t = 1; t <= kOthers; ++t)
+    platform::startThread(
+        [&, shared] {
+          shared->ready.fetch_add(1);
+          while (!shared->go.load()) std::atomic_signal_fence(std::memory_order_seq_cst);
+          for (int i = 0; i < kRounds; ++i) {
+            t_RuntimeGuard guard;
+            hold(*shared);
+          }
+          ended.fetch_add(1);
+        },
+        0x100000);
+  while (shared->ready.load() != kOthers + 1) platform::sleepFor(0, 100000);
+  shared->go = true;
+  ASSERT_TRUE(test::pumpUntil([&] { return ended.load() == kOthers + 1; }, 60000));
+  EXPECT_EQ(shared->overlaps.load(), 0);
+  t_RuntimeGuard guard;
+  EXPECT_EQ(shared->count, long(kRounds) * (kOthers + 1));
 }
 
 // Only one thread is favoured at a time; when its scope ends the next one can be. A scope made
