@@ -202,32 +202,3 @@ TEST(LockConcurrency, OneThreadAtATimeIsFavoured) {
       0x100000);
   ASSERT_TRUE(test::pumpUntil([&] { return held.load(); }));
 }
-
-// A favoured thread that ends inside its hold gives up both the lock and the favour.
-TEST(LockConcurrency, AFavouredThreadEndingInsideItsHoldGivesUpLockAndFavour) {
-  std::atomic<bool> ended{false};
-  platform::startThread(
-      [&] {
-        struct Mark {
-          std::atomic<bool>& ended;
-          ~Mark() { ended = true; }
-        } mark{ended};
-        t_RuntimeFavoured scope;
-        t_RuntimeGuard outer;
-        t_RuntimeGuard inner;
-        platform::exitThread();
-      },
-      0x100000);
-  ASSERT_TRUE(test::pumpUntil([&] { return ended.load(); }));
-  std::atomic<bool> next{false}, taken{false};
-  platform::startThread(
-      [&] {
-        t_RuntimeFavoured scope;
-        next = t_RuntimeFavouredByMe();
-        t_RuntimeGuard guard;
-        taken = true;
-      },
-      0x100000);
-  ASSERT_TRUE(test::pumpUntil([&] { return taken.load(); }));
-  EXPECT_EQ(next.load(), t_RuntimeFavourAvailable());
-}

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "platform/bundle.h"
@@ -52,30 +53,46 @@ TEST(ThreadNumbers, StartThreadGivesTheStackSize) {
   EXPECT_GE(size.load(), std::size_t{0x40000000});
 }
 
+// Also from the thread the runtime lock favours: it gives up the lock and the favour.
 TEST(ThreadNumbers, ExitThreadEndsTheThreadAndGivesUpTheLock) {
-  std::atomic<bool> after{false};
-  std::atomic<bool> ended{false};
-  platform::startThread(
-      [&] {
-        struct Mark {
-          std::atomic<bool>& ended;
-          ~Mark() { ended = true; }
-        } mark{ended};
-        t_RuntimeGuard outer;
-        t_RuntimeGuard inner;
-        platform::exitThread();
-        after = true;
-      },
-      0x100000);
-  ASSERT_TRUE(test::pumpUntil([&] { return ended.load(); }));
-  EXPECT_FALSE(after.load());
-  // The lock is free again: the main thread can take it.
-  std::atomic<bool> taken{false};
-  std::thread([&] {
-    t_RuntimeGuard guard;
-    taken = true;
-  }).join();
-  EXPECT_TRUE(taken.load());
+  for (bool favoured : {false, true}) {
+    std::atomic<bool> after{false};
+    std::atomic<bool> ended{false};
+    platform::startThread(
+        [&] {
+          struct Mark {
+            std::atomic<bool>& ended;
+            ~Mark() { ended = true; }
+          } mark{ended};
+          std::optional<t_RuntimeFavoured> scope;
+          if (favoured) scope.emplace();
+          t_RuntimeGuard outer;
+          t_RuntimeGuard inner;
+          platform::exitThread();
+          after = true;
+        },
+        0x100000);
+    ASSERT_TRUE(test::pumpUntil([&] { return ended.load(); }));
+    EXPECT_FALSE(after.load());
+    // The lock is free again: the main thread can take it.
+    std::atomic<bool> taken{false};
+    std::thread([&] {
+      t_RuntimeGuard guard;
+      taken = true;
+    }).join();
+    EXPECT_TRUE(taken.load());
+    // So is the favour: the next thread gets it.
+    std::atomic<bool> next{false}, done{false};
+    platform::startThread(
+        [&] {
+          t_RuntimeFavoured scope;
+          next = t_RuntimeFavouredByMe();
+          done = true;
+        },
+        0x100000);
+    ASSERT_TRUE(test::pumpUntil([&] { return done.load(); }));
+    EXPECT_EQ(next.load(), t_RuntimeFavourAvailable()) << "favoured " << favoured;
+  }
 }
 
 TEST(ThreadNames, LongNamesAreCutToFifteenCharacters) {
