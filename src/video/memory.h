@@ -107,15 +107,15 @@ void t_AddMenuAction(int64_t tag);
 // Call with the runtime lock held.
 // Inline, as every plot and cell runs them: the lines are written out of line.
 [[gnu::cold]] bool t_WindowCheckFailed(const char* name, uint8_t window);
-inline bool t_CheckGraphicWindow(const char* name, uint8_t window) {  // 0..7, ready, Initialized
-  if (window <= 7 && t_MemoryReady.load() && t_Windows.size() >= 8 && t_Windows[window].Initialized) return true;
-  return t_WindowCheckFailed(name, window);
+inline bool t_GraphicWindowReady(uint8_t window) {  // 0..7, ready, Initialized
+  return window <= 7 && t_MemoryReady.load() && t_Windows.size() >= 8 && t_Windows[window].Initialized;
+}
+inline bool t_CheckGraphicWindow(const char* name, uint8_t window) {
+  return t_GraphicWindowReady(window) || t_WindowCheckFailed(name, window);
 }
 inline bool t_CheckTextWindow(const char* name, uint8_t window) {  // ... and a text plane
-  if (window <= 7 && t_MemoryReady.load() && t_Windows.size() >= 8 && t_Windows[window].Initialized &&
-      t_Windows[window].TextMemoryStart >= 0)
-    return true;
-  return t_WindowCheckFailed(name, window);
+  return (t_GraphicWindowReady(window) && t_Windows[window].TextMemoryStart >= 0) ||
+         t_WindowCheckFailed(name, window);
 }
 // The record of a window that passes t_CheckTextWindow, none otherwise (runtime lock held).
 inline t_Window* t_TextWindow(const char* name, uint8_t window) {
