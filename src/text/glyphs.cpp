@@ -340,9 +340,10 @@ struct Kernel24 {
     solid(paletteEntry(c.ink), inkLow, inkHigh);
     const Row ink = pieces(inkLow, inkHigh), paper = pieces(paperLow, paperHigh);
     const __m256i full = _mm256_set1_epi8(-1);
+    // A side whose terms are multiplied needs no set channels.
     for (int i = 0; i < 3; ++i) {
-      inkSet.e[i] = _mm256_cmpeq_epi8(ink.e[i], full);
-      paperSet.e[i] = _mm256_cmpeq_epi8(paper.e[i], full);
+      if constexpr (Kind == kNoProducts || Kind == kPaperProducts) inkSet.e[i] = _mm256_cmpeq_epi8(ink.e[i], full);
+      if constexpr (Kind == kNoProducts || Kind == kInkProducts) paperSet.e[i] = _mm256_cmpeq_epi8(paper.e[i], full);
     }
     if constexpr (Kind == kInkProducts || Kind == kBothProducts) weights(ink, inkWeight);
     if constexpr (Kind == kPaperProducts || Kind == kBothProducts) weights(paper, paperWeight);
