@@ -11,6 +11,7 @@
 #include "app/placement.h"
 #include "game/demo.h"
 #include "platform/application.h"
+#include "platform/main_queue.h"
 #include "platform/runtime_lock.h"
 #include "platform/threads.h"
 #include "text/font.h"
@@ -75,10 +76,12 @@ void BM_GameFrame(benchmark::State& state) {
           runFrames(kFramesPerBatch);
           g_programSeconds.store(g_programSeconds.load() + threadSeconds() - before);
           done->store(true);
+          platform::runOnMain([] {}, false);  // wakes the main thread's loop
         },
         8 << 20);
-    // The main thread draws the pictures that the refresh process asks for meanwhile.
-    while (!done->load()) platform::processEvents(1);
+    // The main thread draws the pictures that the refresh process asks for meanwhile, asleep
+    // in between as in the application's event loop.
+    platform::processEventsUntil([&done] { return done->load(); });
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     frames += kFramesPerBatch;
   }

@@ -56,4 +56,10 @@ void processEvents(int ms) {
     serve(static_cast<int>(left));
   }
 }
+
+void processEventsUntil(const std::function<bool()>& done) {
+  if (!g_booted) return;
+  serve(0);
+  while (!done()) serve(-1);
+}
 }  // namespace platform

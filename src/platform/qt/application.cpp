@@ -81,4 +81,13 @@ void processEvents(int ms) {
   }
   drainMainQueue();
 }
+
+void processEventsUntil(const std::function<bool()>& done) {
+  if (!g_app) return;
+  drainMainQueue();
+  QCoreApplication::sendPostedEvents();
+  // As the application's own loop: asleep until an event or queued work arrives.
+  while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  drainMainQueue();
+}
 }  // namespace platform
