@@ -84,12 +84,20 @@ void noteLikeAbove(Shown& s, int64_t r) {
 }
 
 // Converts the changed runs of every row into the kept picture and takes their bytes into the
-// copy; the runs of all rows are found before the copy changes, as a byte shared by two rows
-// counts for both. Pending runs are noted unless they are drawn at once.
+// copy. Rows of whole bytes are brought up to date one by one while their bytes are at hand;
+// where rows share a byte, the runs of all rows are found before the copy changes, as such a
+// byte counts for both. Pending runs are noted unless they are drawn at once.
 void bringUpToDate(Shown& s, std::vector<t_ChangedRun>& runs, bool pendingToo) {
   const uint8_t* block = t_Memory.data() + s.start;
+  uint32_t* pixels = const_cast<t_Image*>(s.picture.get())->Pixels.data();
   runs.clear();
   const std::size_t bytes = std::size_t(s.width * s.depth / 8);
+  const bool rowByRow = rowsOfWholeBytes(s);
+  auto apply = [&](const t_ChangedRun& run) {
+    t_ConvertRange(s.depth, block, pixels, run.Row * s.width + run.FirstColumn, run.Row * s.width + run.EndColumn);
+    std::memcpy(s.copy.data() + run.FirstByte, block + run.FirstByte, std::size_t(run.EndByte - run.FirstByte));
+    if (pendingToo) addPending(s, run.Row, run.FirstColumn, run.EndColumn);
+  };
   bool aboveUnchanged = false;
   for (int64_t r = 0; r < s.height; ++r) {
     // Half the reading for most rows of block graphics, whose rows repeat.
@@ -99,19 +107,15 @@ void bringUpToDate(Shown& s, std::vector<t_ChangedRun>& runs, bool pendingToo) {
     }
     const std::size_t before = runs.size();
     t_FindChangedRuns(s.depth, s.width, block, s.copy.data(), r, runs);
+    const bool aboveChanged = !aboveUnchanged && r > 0;
     aboveUnchanged = runs.size() == before;
+    if (!rowByRow) continue;
+    for (std::size_t k = before; k < runs.size(); ++k) apply(runs[k]);
+    // A changed row is compared anew with the row above it, and the row below with it.
+    if (!aboveUnchanged || aboveChanged) noteLikeAbove(s, r);
   }
-  uint32_t* pixels = const_cast<t_Image*>(s.picture.get())->Pixels.data();
-  for (const t_ChangedRun& run : runs)
-    t_ConvertRange(s.depth, block, pixels, run.Row * s.width + run.FirstColumn, run.Row * s.width + run.EndColumn);
-  int64_t noted = -1;
-  for (const t_ChangedRun& run : runs) {
-    std::memcpy(s.copy.data() + run.FirstByte, block + run.FirstByte, std::size_t(run.EndByte - run.FirstByte));
-    if (pendingToo) addPending(s, run.Row, run.FirstColumn, run.EndColumn);
-  }
-  // A changed row is compared anew with the row above it and the row below with it.
-  for (const t_ChangedRun& run : runs)
-    for (int64_t r = std::max(noted + 1, run.Row); r <= run.Row + 1; ++r) noteLikeAbove(s, noted = r);
+  if (!rowByRow)
+    for (const t_ChangedRun& run : runs) apply(run);
   s.current = t_RuntimeEntries();
 }
 
@@ -162,14 +166,24 @@ void t_FindChangedRuns(int64_t depth, int64_t width, const uint8_t* bytes, const
       runs.push_back({row, a, b, 0, 0});
   };
   int64_t i = from;
-  for (; i + 8 <= end; i += 8) {
-    const uint64_t x = word(bytes + i) ^ word(copy + i);
-    if (!x) continue;
+  auto differsIn = [&](int64_t at, uint64_t x) {
     // Bytes in memory order: the lowest differing byte of the little-endian word comes first.
     int64_t lo = 0, hi = 7;
     while (!((x >> (8 * lo)) & 0xFF)) ++lo;
     while (!((x >> (8 * hi)) & 0xFF)) --hi;
-    differs(i + lo, i + hi + 1);
+    differs(at + lo, at + hi + 1);
+  };
+  // Most of a changed row is still equal: 32 bytes at a time until a difference.
+  for (; i + 32 <= end; i += 32) {
+    uint64_t x[4];
+    for (int k = 0; k < 4; ++k) x[k] = word(bytes + i + 8 * k) ^ word(copy + i + 8 * k);
+    if (!(x[0] | x[1] | x[2] | x[3])) continue;
+    for (int k = 0; k < 4; ++k)
+      if (x[k]) differsIn(i + 8 * k, x[k]);
+  }
+  for (; i + 8 <= end; i += 8) {
+    const uint64_t x = word(bytes + i) ^ word(copy + i);
+    if (x) differsIn(i, x);
   }
   for (; i < end; ++i)
     if (bytes[i] != copy[i]) differs(i, i + 1);

@@ -2,6 +2,10 @@
 // every depth, at the ends of rows and where rows share a byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "video/changes.h"
@@ -72,4 +76,54 @@ TEST(ChangedRuns, TheTwoEndsOfALongRow) {
   EXPECT_EQ(runs[0].EndColumn, 1);
   EXPECT_EQ(runs[1].FirstColumn, 1279);
   EXPECT_EQ(runs[1].EndColumn, 1280);
+}
+
+// Random changes anywhere in rows of every depth, width and alignment give the runs that a plain
+// byte-by-byte scan of the same rule gives: within each whole 8-byte word from the row's first
+// byte, its first to its last differing byte, and the differing bytes after the last whole
+// word; joined across gaps of less than the depth's few pixels.
+TEST(ChangedRuns, EqualAByteByByteScan) {
+  std::mt19937 random(7);
+  for (int64_t depth : {1, 4, 8, 16, 24, 32})
+    for (int64_t width : {1, 3, 7, 11, 64, 203, 1280}) {
+      const int64_t rows = 4, size = (rows * width * depth + 7) / 8;
+      for (int round = 0; round < 20; ++round) {
+        std::vector<uint8_t> copy(std::size_t(size) + 64), bytes;
+        for (uint8_t& b : copy) b = uint8_t(random());
+        bytes = copy;
+        for (int i = 0, n = int(random() % 12); i < n; ++i) {
+          // Single bytes and short stretches, some at the ends of words and rows.
+          const int64_t at = int64_t(random() % uint64_t(size)), length = 1 + int64_t(random() % 3) * int64_t(random() % 40);
+          for (int64_t b = at; b < std::min(size, at + length); ++b) bytes[std::size_t(b)] ^= uint8_t(1 + random() % 255);
+        }
+        for (int64_t row = 0; row < rows; ++row) {
+          SCOPED_TRACE("depth " + std::to_string(depth) + " width " + std::to_string(width) + " row " + std::to_string(row));
+          std::vector<t_ChangedRun> runs;
+          t_FindChangedRuns(depth, width, bytes.data(), copy.data(), row, runs);
+          std::vector<std::pair<int64_t, int64_t>> got, want;
+          for (const t_ChangedRun& r : runs) got.push_back({r.FirstByte, r.EndByte});
+          const int64_t from = row * width * depth / 8, end = ((row + 1) * width * depth + 7) / 8;
+          const int64_t gap = std::max<int64_t>(2, depth);
+          auto differs = [&](int64_t a, int64_t b) {
+            if (!want.empty() && a - want.back().second < gap)
+              want.back().second = b;
+            else
+              want.push_back({a, b});
+          };
+          const int64_t words = from + (end - from) / 8 * 8;
+          for (int64_t w = from; w < words; w += 8) {
+            int64_t first = -1, last = -1;
+            for (int64_t b = w; b < w + 8; ++b)
+              if (bytes[std::size_t(b)] != copy[std::size_t(b)]) {
+                if (first < 0) first = b;
+                last = b;
+              }
+            if (first >= 0) differs(first, last + 1);
+          }
+          for (int64_t b = words; b < end; ++b)
+            if (bytes[std::size_t(b)] != copy[std::size_t(b)]) differs(b, b + 1);
+          ASSERT_EQ(got, want);
+        }
+      }
+    }
 }
