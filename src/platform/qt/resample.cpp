@@ -5,36 +5,89 @@
 #include <cstdint>
 #include <vector>
 
+// The rows' weighted sums in two builds, one for processors with AVX2, chosen when the program
+// loads; not under the sanitizers, whose runtime is not ready for the choice yet.
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) && \
+    !defined(__SANITIZE_THREAD__)
+#define KOLVANE_CLONES __attribute__((target_clones("avx2", "default"), optimize("O3")))
+#elif !defined(__clang__)
+#define KOLVANE_CLONES __attribute__((optimize("O3")))
+#else
+#define KOLVANE_CLONES
+#endif
+
 namespace platform::qt {
 namespace {
 constexpr uint32_t kOne = 256;  // the weights of one device pixel add up to this
 
-// For each device pixel along one axis: the picture pixels it covers and their shares.
+// For each device pixel along one axis: the picture pixels it covers and their shares, span of
+// them for every pixel (the most any covers), the shares beyond a pixel's own being 0.
 struct Taps {
-  std::vector<int> first, count, offset;
-  std::vector<uint32_t> weights;
+  int span = 1;
+  std::vector<int> first;
+  std::vector<uint32_t> weights;  // span per device pixel
 };
 
 Taps tapsFor(int source, int shown, int from, int to) {
   Taps taps;
   const double scale = double(source) / shown;  // picture pixels per device pixel
+  std::vector<int> firsts, counts;
+  std::vector<uint32_t> own;  // each pixel's own shares, one after the other
   for (int i = from; i < to; ++i) {
     const double start = i * scale, end = std::min<double>(source, (i + 1) * scale);
     const int first = std::clamp(int(std::floor(start)), 0, source - 1);
     const int last = std::clamp(int(std::ceil(end)) - 1, first, source - 1);
-    taps.first.push_back(first);
-    taps.count.push_back(last - first + 1);
-    taps.offset.push_back(int(taps.weights.size()));
+    firsts.push_back(first);
+    counts.push_back(last - first + 1);
+    taps.span = std::max(taps.span, last - first + 1);
     uint32_t given = 0;
     for (int j = first; j <= last; ++j) {
       const double covered = std::min<double>(end, j + 1) - std::max<double>(start, j);
       uint32_t w = j == last ? kOne - given : uint32_t(std::lround(std::max(0.0, covered) / (end - start) * kOne));
       w = std::min(w, kOne - given);
       given += w;
-      taps.weights.push_back(w);
+      own.push_back(w);
     }
   }
+  // A pixel near the end starts early enough for its span to stay inside the picture; no pixel
+  // covers more than the picture, so the span fits.
+  const std::size_t n = firsts.size(), span = std::size_t(taps.span);
+  taps.first.resize(n);
+  taps.weights.assign(n * span, 0);
+  for (std::size_t i = 0, at = 0; i < n; at += std::size_t(counts[i]), ++i) {
+    const int first = std::min(firsts[i], source - taps.span);
+    taps.first[i] = first;
+    std::copy_n(own.begin() + std::ptrdiff_t(at), counts[i], taps.weights.begin() + std::ptrdiff_t(i * span) + (firsts[i] - first));
+  }
   return taps;
+}
+
+// One picture row resampled across into red, green and blue sums (each at most 255 × kOne).
+// Red and blue are summed together in one word, 16 bits apart: neither sum can carry.
+template <int Span>
+void across(const uint32_t* __restrict line, const Taps& taps, int width, uint32_t* __restrict r,
+            uint32_t* __restrict g, uint32_t* __restrict b) {
+  const int span = Span ? Span : taps.span;
+  const uint32_t* __restrict w = taps.weights.data();
+  const int* __restrict first = taps.first.data();
+  for (int i = 0; i < width; ++i, w += span) {
+    const uint32_t* p = line + first[i];
+    uint32_t redBlue = 0, green = 0;
+#pragma GCC unroll 4
+    for (int t = 0; t < span; ++t) {
+      redBlue += w[t] * (p[t] & 0xFF00FFu);
+      green += w[t] * ((p[t] >> 8) & 0xFFu);
+    }
+    r[i] = redBlue >> 16;
+    g[i] = green;
+    b[i] = redBlue & 0xFFFFu;
+  }
+}
+
+// sum += weight × row, for n channel values: the compiler vectorises it.
+KOLVANE_CLONES void addWeighted(uint32_t* __restrict sum, const uint32_t* __restrict row, uint32_t weight,
+                                std::size_t n) {
+  for (std::size_t c = 0; c < n; ++c) sum[c] += weight * row[c];
 }
 }  // namespace
 
@@ -42,52 +95,47 @@ QImage resampleByArea(const QImage& picture, QSize size, QRect part) {
   part = part.intersected(QRect(QPoint(0, 0), size));
   QImage out(part.size(), QImage::Format_RGB32);
   if (part.isEmpty() || picture.isNull()) return out;
-  const Taps across = tapsFor(picture.width(), size.width(), part.left(), part.right() + 1);
+  const Taps acrossTaps = tapsFor(picture.width(), size.width(), part.left(), part.right() + 1);
   const Taps down = tapsFor(picture.height(), size.height(), part.top(), part.bottom() + 1);
   const int width = part.width();
-  // One picture row resampled across, per channel, kept while the next device rows need it.
-  std::vector<std::vector<uint32_t>> rows;
+  const std::size_t w3 = std::size_t(width) * 3;
+  // One picture row resampled across, its three channels one after the other, kept while the
+  // next device rows need it.
+  std::vector<uint32_t> rows;
+  rows.reserve(8 * w3);
   std::vector<int> rowOf;
-  auto resampledRow = [&](int y) -> const std::vector<uint32_t>& {
+  auto resampledRow = [&](int y) -> const uint32_t* {
     for (std::size_t k = 0; k < rowOf.size(); ++k)
-      if (rowOf[k] == y) return rows[k];
+      if (rowOf[k] == y) return rows.data() + k * w3;
     std::size_t k = rowOf.size() < 8 ? rowOf.size() : std::size_t(y % 8);
     if (k == rowOf.size()) {
-      rows.emplace_back(std::size_t(width) * 3);
+      rows.resize(rows.size() + w3);
       rowOf.push_back(y);
     }
     rowOf[k] = y;
-    std::vector<uint32_t>& row = rows[k];
+    uint32_t* row = rows.data() + k * w3;
     const auto* line = reinterpret_cast<const uint32_t*>(picture.constScanLine(y));
-    for (int i = 0; i < width; ++i) {
-      uint32_t r = 0, g = 0, b = 0;
-      const uint32_t* w = &across.weights[std::size_t(across.offset[std::size_t(i)])];
-      const uint32_t* p = line + across.first[std::size_t(i)];
-      for (int t = 0; t < across.count[std::size_t(i)]; ++t) {
-        r += w[t] * ((p[t] >> 16) & 255);
-        g += w[t] * ((p[t] >> 8) & 255);
-        b += w[t] * (p[t] & 255);
-      }
-      row[std::size_t(3 * i)] = r;
-      row[std::size_t(3 * i + 1)] = g;
-      row[std::size_t(3 * i + 2)] = b;
+    switch (acrossTaps.span) {
+      case 1: across<1>(line, acrossTaps, width, row, row + width, row + 2 * width); break;
+      case 2: across<2>(line, acrossTaps, width, row, row + width, row + 2 * width); break;
+      case 3: across<3>(line, acrossTaps, width, row, row + width, row + 2 * width); break;
+      default: across<0>(line, acrossTaps, width, row, row + width, row + 2 * width); break;
     }
     return row;
   };
-  std::vector<uint32_t> sum(std::size_t(width) * 3);
+  std::vector<uint32_t> sum(w3);
   for (int j = 0; j < part.height(); ++j) {
     std::fill(sum.begin(), sum.end(), 0);
-    const uint32_t* w = &down.weights[std::size_t(down.offset[std::size_t(j)])];
-    for (int t = 0; t < down.count[std::size_t(j)]; ++t) {
-      const std::vector<uint32_t>& row = resampledRow(down.first[std::size_t(j)] + t);
-      for (std::size_t c = 0; c < sum.size(); ++c) sum[c] += w[t] * row[c];
+    const uint32_t* w = &down.weights[std::size_t(j) * std::size_t(down.span)];
+    for (int t = 0; t < down.span; ++t) {
+      if (w[t] == 0) continue;
+      addWeighted(sum.data(), resampledRow(down.first[std::size_t(j)] + t), w[t], w3);
     }
     auto* target = reinterpret_cast<uint32_t*>(out.scanLine(j));
     constexpr uint32_t half = kOne * kOne / 2, shift = 16;
+    const uint32_t *r = sum.data(), *g = r + width, *b = g + width;
     for (int i = 0; i < width; ++i)
-      target[i] = 0xFF000000u | ((sum[std::size_t(3 * i)] + half) >> shift) << 16 |
-                  ((sum[std::size_t(3 * i + 1)] + half) >> shift) << 8 |
-                  ((sum[std::size_t(3 * i + 2)] + half) >> shift);
+      target[i] = 0xFF000000u | ((r[i] + half) >> shift) << 16 | ((g[i] + half) >> shift) << 8 | ((b[i] + half) >> shift);
   }
   return out;
 }
