@@ -266,7 +266,9 @@ TEST_F(Game, OtherKeysDuringARunOnlyTakeFrames) {
   type("abcJN ");
   test::pump(300);
   EXPECT_EQ(trimmedLine(3), u32(kRunning)) << "the run goes on";
-  EXPECT_FALSE(ballColumns().empty());
+  // The ball is out of sight in the pause of a frame after it met the paddle (the paddle's
+  // column is drawn again before the ball), so it is waited for.
+  EXPECT_TRUE(test::pumpUntil([] { return !ballColumns().empty(); }, 2000));
   pressEscape();
   ASSERT_TRUE(waitForLine(3, kQuestion));
 }
