@@ -47,15 +47,22 @@ inline uint8_t t_StoredColour(const t_Window& w, uint8_t colour) {
 // would change nothing, as the cell holds that glyph in those colours from its last drawing and
 // nothing else can have written since; a caller may then leave the call out. Inline: a plot asks
 // it for every block.
+// The records of the window's grid, row by row, while they are fit for stamp now; none otherwise.
+// Drawing a cell may make them anew: look them up again after a t_PrintSymbol.
+inline t_DrawnCell* t_ReadyDrawnCells(uint8_t window, const t_Window& w, unsigned long long now) {
+  if (window > 7 || now == 0) return nullptr;
+  t_DrawnCells& d = t_Drawn[window];
+  if (d.ready != now || d.width != w.TextWidth || d.height != w.TextHeight || d.font != w.Font.Data.data())
+    return nullptr;
+  return d.cells.data();
+}
+
 // The record of cell (x, y) while the window's records are fit for stamp now; none otherwise.
 inline t_DrawnCell* t_ReadyDrawnCell(uint8_t window, const t_Window& w, int64_t x, int64_t y,
                                      unsigned long long now) {
-  if (window > 7 || now == 0) return nullptr;
-  t_DrawnCells& d = t_Drawn[window];
-  if (d.ready != now || d.width != w.TextWidth || d.height != w.TextHeight || d.font != w.Font.Data.data() ||
-      x < 1 || y < 1 || x > d.width || y > d.height)
-    return nullptr;
-  return &d.cells[std::size_t((y - 1) * d.width + (x - 1))];
+  t_DrawnCell* cells = t_ReadyDrawnCells(window, w, now);
+  if (!cells || x < 1 || y < 1 || x > w.TextWidth || y > w.TextHeight) return nullptr;
+  return &cells[std::size_t((y - 1) * w.TextWidth + (x - 1))];
 }
 
 // Whether the record says the cell holds code in the stored colour byte, drawn at stamp now.

@@ -16,9 +16,18 @@ int64_t nibble(int64_t colour) { return ((colour % 16) + 16) % 16; }
 // Block coordinates are worked out in 128 bits: offset plus twice any 64-bit value is exact there.
 using Wide = __int128;
 
-// One block of the block screen: a nibble of its cell's colour byte, the cell redrawn as a half block.
-void plotBlock(uint8_t window, Wide bx, Wide by) {
-  const t_Window& w = t_Windows[window];
+// What the blocks of one plot share: the stamp of its entry and the window's records for it.
+struct Plotting {
+  uint8_t window;
+  const t_Window& w;
+  unsigned long long now;
+  t_DrawnCell* cells;
+};
+
+// One block of the block screen: a nibble of its cell's colour byte, the cell redrawn as a half
+// block unless its record says it holds that already.
+void plotBlock(Plotting& p, Wide bx, Wide by) {
+  const t_Window& w = p.w;
   if (bx < 0 || by < 0 || bx >= w.TextWidth || by >= 2 * Wide(w.TextHeight)) return;
   // Inside the grid both fit 64 bits: bx below a width, by below twice a height.
   const int64_t column = int64_t(bx);
@@ -28,8 +37,10 @@ void plotBlock(uint8_t window, Wide bx, Wide by) {
   const uint8_t B = t_Memory[static_cast<std::size_t>(address)];
   const uint8_t ink = w.TextColor >> 4;
   const uint8_t byte = half % 2 == 0 ? static_cast<uint8_t>(ink * 16 + (B & 15)) : static_cast<uint8_t>((B & 0xF0) + ink);
-  const int64_t x = column + 1, y = line + 1;
-  if (!t_SymbolAsDrawn(window, w, 3, byte, x, y)) t_PrintSymbol(window, 3, byte, x, y);
+  if (p.cells && t_DrawnAs(p.cells[std::size_t(line * w.TextWidth + column)], p.now, 3, t_StoredColour(w, byte)))
+    return;
+  t_PrintSymbol(p.window, 3, byte, column + 1, line + 1);
+  p.cells = t_ReadyDrawnCells(p.window, w, p.now);
 }
 
 uint8_t quarterBit(int64_t q) { return static_cast<uint8_t>(8 >> q); }
@@ -49,17 +60,19 @@ void t_Plot(uint8_t window, int64_t x, int64_t y) {
   const t_Window& w = t_Windows[window];
   const Wide ox = w.LoResOffsetX, oy = w.LoResOffsetY;
   const Wide X = x + ox, Y = y + oy;
+  const unsigned long long now = t_RuntimeCellsOnlyStamp();
+  Plotting p{window, w, now, t_ReadyDrawnCells(window, w, now)};
   switch (w.LoResMode) {
-    case 0: plotBlock(window, X, Y); break;
+    case 0: plotBlock(p, X, Y); break;
     case 1:
-      plotBlock(window, ox + 2 * Wide(x), Y);
-      plotBlock(window, ox + 2 * Wide(x) + 1, Y);
+      plotBlock(p, ox + 2 * Wide(x), Y);
+      plotBlock(p, ox + 2 * Wide(x) + 1, Y);
       break;
     case 2:
-      plotBlock(window, ox + 2 * Wide(x), oy + 2 * Wide(y));
-      plotBlock(window, ox + 2 * Wide(x) + 1, oy + 2 * Wide(y));
-      plotBlock(window, ox + 2 * Wide(x), oy + 2 * Wide(y) + 1);
-      plotBlock(window, ox + 2 * Wide(x) + 1, oy + 2 * Wide(y) + 1);
+      plotBlock(p, ox + 2 * Wide(x), oy + 2 * Wide(y));
+      plotBlock(p, ox + 2 * Wide(x) + 1, oy + 2 * Wide(y));
+      plotBlock(p, ox + 2 * Wide(x), oy + 2 * Wide(y) + 1);
+      plotBlock(p, ox + 2 * Wide(x) + 1, oy + 2 * Wide(y) + 1);
       break;
     case 3:
       // A quarter beyond the 64-bit range lies outside every screen.
