@@ -25,10 +25,13 @@ struct Plotting {
 };
 
 // One block of the block screen: a nibble of its cell's colour byte, the cell redrawn as a half
-// block unless its record says it holds that already.
-void plotBlock(Plotting& p, Wide bx, Wide by) {
+// block unless its record says it holds that already. Int is 64 bits where the plot's
+// coordinates and offsets are small enough for every sum below to fit, else Wide.
+template <class Int>
+void plotBlock(Plotting& p, Int bx, Int by) {
   const t_Window& w = p.w;
-  if (bx < 0 || by < 0 || bx >= w.TextWidth || by >= 2 * Wide(w.TextHeight)) return;
+  // by / 2 against the height: twice a height may not fit Int.
+  if (bx < 0 || by < 0 || bx >= w.TextWidth || by / 2 >= w.TextHeight) return;
   // Inside the grid both fit 64 bits: bx below a width, by below twice a height.
   const int64_t column = int64_t(bx);
   const uint64_t half = uint64_t(by);
@@ -42,6 +45,26 @@ void plotBlock(Plotting& p, Wide bx, Wide by) {
   t_PrintSymbol(p.window, 3, byte, column + 1, line + 1);
   p.cells = t_ReadyDrawnCells(p.window, w, p.now);
 }
+
+// The blocks of a plot in modes 0 to 2.
+template <class Int>
+void plotBlocks(Plotting& p, int64_t mode, Int x, Int y, Int ox, Int oy) {
+  switch (mode) {
+    case 0: plotBlock<Int>(p, x + ox, y + oy); break;
+    case 1:
+      plotBlock<Int>(p, ox + 2 * x, y + oy);
+      plotBlock<Int>(p, ox + 2 * x + 1, y + oy);
+      break;
+    default:
+      plotBlock<Int>(p, ox + 2 * x, oy + 2 * y);
+      plotBlock<Int>(p, ox + 2 * x + 1, oy + 2 * y);
+      plotBlock<Int>(p, ox + 2 * x, oy + 2 * y + 1);
+      plotBlock<Int>(p, ox + 2 * x + 1, oy + 2 * y + 1);
+      break;
+  }
+}
+
+bool small(int64_t v) { return v >= -(int64_t(1) << 60) && v <= int64_t(1) << 60; }
 
 uint8_t quarterBit(int64_t q) { return static_cast<uint8_t>(8 >> q); }
 }  // namespace
@@ -59,26 +82,25 @@ void t_Plot(uint8_t window, int64_t x, int64_t y) {
   if (!t_CheckTextWindow("t_Plot", window)) return;
   const t_Window& w = t_Windows[window];
   const Wide ox = w.LoResOffsetX, oy = w.LoResOffsetY;
-  const Wide X = x + ox, Y = y + oy;
   const unsigned long long now = t_RuntimeCellsOnlyStamp();
   Plotting p{window, w, now, t_ReadyDrawnCells(window, w, now)};
   switch (w.LoResMode) {
-    case 0: plotBlock(p, X, Y); break;
+    case 0:
     case 1:
-      plotBlock(p, ox + 2 * Wide(x), Y);
-      plotBlock(p, ox + 2 * Wide(x) + 1, Y);
-      break;
     case 2:
-      plotBlock(p, ox + 2 * Wide(x), oy + 2 * Wide(y));
-      plotBlock(p, ox + 2 * Wide(x) + 1, oy + 2 * Wide(y));
-      plotBlock(p, ox + 2 * Wide(x), oy + 2 * Wide(y) + 1);
-      plotBlock(p, ox + 2 * Wide(x) + 1, oy + 2 * Wide(y) + 1);
+      // Each sum of the blocks' coordinates is at most 3 × 2^60 + 1 in size here.
+      if (small(x) && small(y) && small(w.LoResOffsetX) && small(w.LoResOffsetY))
+        plotBlocks<int64_t>(p, w.LoResMode, x, y, w.LoResOffsetX, w.LoResOffsetY);
+      else
+        plotBlocks<Wide>(p, w.LoResMode, x, y, ox, oy);
       break;
-    case 3:
+    case 3: {
       // A quarter beyond the 64-bit range lies outside every screen.
+      const Wide X = x + ox, Y = y + oy;
       if (X >= INT64_MIN && X <= INT64_MAX && Y >= INT64_MIN && Y <= INT64_MAX)
         t_PlotHalfSize(window, int64_t(X), int64_t(Y), true);
       break;
+    }
     default: t_WriteLine("t_Plot: Illegal graphic mode."); break;
   }
 }

@@ -85,6 +85,40 @@ TEST(VideoLowRes, PlotsOutsideTheBlockScreenAreDropped) {
   EXPECT_EQ(colour(0, 79, 1), 0xC0);
 }
 
+// Coordinates and offsets of any size are added exactly: far ones that meet inside the block
+// screen plot there, and sums beyond 64 bits neither wrap into it nor fail.
+TEST(VideoLowRes, FarCoordinatesAndOffsetsAddExactly) {
+  constexpr int64_t k60 = int64_t(1) << 60, k62 = int64_t(1) << 62;
+  struct Case {
+    const char* what;
+    int64_t mode, ox, oy, x, y;
+    bool plotted;  // block (0, 0)
+  } cases[] = {
+      {"mode 0, the largest sizes added in 64 bits", 0, -k60, k60, k60, -k60, true},
+      {"mode 1, just beyond them", 1, -2 * k60, 0, k60, 0, true},
+      {"mode 1, an offset beyond them", 1, k62, 0, -k62 / 2, 0, true},
+      {"mode 0, a sum of the extremes", 0, INT64_MAX, INT64_MIN, INT64_MIN + 1, INT64_MAX, false},
+      {"mode 0, the extremes meeting at 0", 0, INT64_MAX, -INT64_MAX, -INT64_MAX, INT64_MAX, true},
+      {"mode 1, twice the coordinate beyond 64 bits", 1, 0, 0, INT64_MAX, 0, false},
+      {"mode 1, a sum of 2^64, which 64 bits would wrap to 0", 1, 2, 0, INT64_MAX, 0, false},
+      {"mode 2, rows summing to 2^64", 2, 0, 2, 0, INT64_MAX, false},
+      {"mode 2, far rows meeting at 0", 2, 0, -2 * (k62 - 1), 0, k62 - 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    initScreen();
+    t_LoResMode(0, c.mode);
+    t_LoResOffset(0, c.ox, c.oy);
+    t_Color(0, 9);
+    const Snapshot before = snapshot(0);
+    t_Plot(0, c.x, c.y);
+    if (c.plotted)
+      EXPECT_EQ(colour(0, 1, 1) >> 4, 9);
+    else
+      EXPECT_EQ(snapshot(0), before);
+  }
+}
+
 TEST(VideoLowRes, ModeZeroAndModeTwoBlocks) {
   initScreen();
   t_Color(0, 9);
