@@ -13,30 +13,37 @@
 #include <unistd.h>
 #endif
 
+namespace runtime_lock_detail {
+unsigned long long g_entries = 0;  // changed and read under the lock
+unsigned long long g_foreign = 0;  // likewise
+constinit thread_local int tl_depth = 0;
+constinit thread_local bool tl_uncounted = false;
+constinit thread_local bool tl_cellsOnly = false;
+constinit thread_local bool tl_favoured = false;
+constinit thread_local bool tl_heldFavoured = false;
+constinit thread_local int tl_away = 0;
+std::atomic<int> g_favouredHold{0};
+std::atomic<int> g_wanting{0};
+}  // namespace runtime_lock_detail
+
+using namespace runtime_lock_detail;
+
 namespace {
 // 0 free, 1 taken, 2 taken with sleepers that must be woken when it is given back.
 std::atomic<int> g_word{0};
-unsigned long long g_entries = 0;  // changed and read under the lock
-unsigned long long g_foreign = 0;  // likewise
-thread_local int tl_depth = 0;
-thread_local bool tl_uncounted = false;
-thread_local bool tl_cellsOnly = false;
 
 // The favoured thread (the program's) takes and gives the lock with plain stores: every locked
 // instruction waits for the stores before it to drain, and a cell of glyphs is 64 of them. The
 // other threads pay instead: one that wants the lock raises g_wanting, and before it goes in it
 // makes every running thread of the process pass a full barrier (membarrier), so that either it
 // sees the favoured hold or the favoured thread sees it wanting and steps aside to the word.
-// 0 free, 1 held or being tried by the favoured thread, 2 held with another thread asleep on it.
-std::atomic<int> g_favouredHold{0};
-std::atomic<int> g_wanting{0};  // other threads that want or hold the lock
+// g_favouredHold: 0 free, 1 held or being tried by the favoured thread, 2 held with another
+// thread asleep on it. g_wanting: other threads that want or hold the lock. Both are declared in
+// the header, whose inline paths are the favoured thread's uncontended take and give.
 bool g_favouredExists = false;  // under the word
 bool g_wantingSeen = false;     // under the word: a barrier was passed since g_wanting rose from 0
 bool g_favouredAway = false;    // under the word: the favoured thread waits at a blocking point
 std::atomic<bool> g_favourAllowed{true};
-thread_local bool tl_favoured = false;
-thread_local bool tl_heldFavoured = false;  // the outermost entry took the favoured hold
-thread_local int tl_away = 0;               // the favoured thread's blocking points entered
 
 bool barrierRegistered() {
 #if defined(__linux__) && defined(SYS_membarrier)
@@ -68,23 +75,6 @@ void unlockWord() {
   if (g_word.exchange(0, std::memory_order_release) == 2) g_word.notify_one();
 }
 
-// The favoured thread's way in while nobody else wants the lock. The fences only keep the
-// compiler from moving the load before the store; the processor's order is the barrier's work.
-bool tryFavouredHold() {
-  g_favouredHold.store(1, std::memory_order_relaxed);
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  if (g_wanting.load(std::memory_order_acquire) == 0) return true;
-  if (g_favouredHold.exchange(0, std::memory_order_release) == 2) g_favouredHold.notify_all();
-  return false;
-}
-
-void giveFavouredHold() {
-  g_favouredHold.store(0, std::memory_order_release);
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  // A thread that saw the hold may sleep on it; the store may have overwritten its mark.
-  if (g_wanting.load(std::memory_order_relaxed) != 0) g_favouredHold.notify_all();
-}
-
 // Every other thread's way in, and the favoured thread's while others want the lock.
 void takeOther() {
   if (tl_favoured) return lockWord();
@@ -103,39 +93,29 @@ void takeOther() {
   }
 }
 
+}  // namespace
+
+namespace runtime_lock_detail {
 void giveOther() {
   if (!tl_favoured && g_wanting.fetch_sub(1, std::memory_order_release) == 1) g_wantingSeen = false;
   unlockWord();
 }
 
-// Away, the others may be inside without having passed the barrier: the word it is.
-void take() {
-  tl_heldFavoured = tl_favoured && tl_away == 0 && tryFavouredHold();
-  if (!tl_heldFavoured) takeOther();
-}
-
-void give() {
-  if (tl_heldFavoured)
-    giveFavouredHold();
-  else
-    giveOther();
+// A favoured try that found others wanting steps aside to the word; away, the others may be
+// inside without having passed the barrier: the word it is.
+void acquireSlowly(int depth, bool cellsOnly) {
+  if (tl_favoured && tl_away == 0 && g_favouredHold.exchange(0, std::memory_order_release) == 2)
+    g_favouredHold.notify_all();
   tl_heldFavoured = false;
+  takeOther();
+  entered(depth, cellsOnly);
 }
 
-void acquire(int depth, bool cellsOnly = false) {
-  if (depth <= 0) return;
-  if (tl_depth > 0) {
-    tl_depth += depth;
-    return;
-  }
-  take();
-  tl_depth = depth;
-  if (!tl_uncounted) ++g_entries;
-  tl_cellsOnly = cellsOnly;
-  // An uncounted entry writes no more than bookkeeping fields, no memory.
-  if (!cellsOnly && !tl_uncounted) ++g_foreign;
-}
+// A thread that saw the hold may sleep on it; the give's store may have overwritten its mark.
+void wakeFavouredHoldWaiters() { g_favouredHold.notify_all(); }
+}  // namespace runtime_lock_detail
 
+namespace {
 // While the favoured thread waits (at the prompt, in the game's pauses), the others take the
 // lock without the barrier: it cannot come in without taking the word first.
 void setFavouredAway(bool away) {
@@ -178,24 +158,15 @@ int t_RuntimeReleaseAll() {
   return depth;
 }
 
-t_RuntimeGuard::t_RuntimeGuard() { acquire(1); }
-t_RuntimeGuard::t_RuntimeGuard(t_CellsOnly) { acquire(1, true); }
-
-// A guard whose thread gave the lock up (thread exit unwinding) must not unlock it again.
-t_RuntimeGuard::~t_RuntimeGuard() {
-  if (tl_depth <= 0) return;
-  if (--tl_depth == 0) give();
-}
 
 t_RuntimeUnlocked::t_RuntimeUnlocked() : depth_(t_RuntimeReleaseAll()) { setFavouredAway(true); }
 t_RuntimeUnlocked::~t_RuntimeUnlocked() {
   setFavouredAway(false);
-  acquire(depth_);
+  acquire(depth_, false);
 }
 
 unsigned long long t_RuntimeEntries() { return g_entries; }
 
-unsigned long long t_RuntimeCellsOnlyStamp() { return tl_depth > 0 && tl_cellsOnly ? g_foreign + 1 : 0; }
 void t_RuntimeOtherWrite() { ++g_foreign; }
 
 void t_RuntimeEntriesUncounted() { tl_uncounted = true; }

@@ -8,15 +8,17 @@
 // refresh process and the program thread never deadlock on it.
 #pragma once
 
+#include <atomic>
+
 // Marks an entry whose only writes of the video memory are cells drawn by t_PrintSymbol (and the
 // text plane's bytes): such entries leave the count of t_RuntimeCellsOnlyStamp as it was.
 struct t_CellsOnly {};
 
 class t_RuntimeGuard {
  public:
-  t_RuntimeGuard();
-  explicit t_RuntimeGuard(t_CellsOnly);
-  ~t_RuntimeGuard();
+  inline t_RuntimeGuard();
+  inline explicit t_RuntimeGuard(t_CellsOnly);
+  inline ~t_RuntimeGuard();
   t_RuntimeGuard(const t_RuntimeGuard&) = delete;
   t_RuntimeGuard& operator=(const t_RuntimeGuard&) = delete;
 };
@@ -55,7 +57,7 @@ class t_RuntimeEntriesUncountedScope {
 // Counted entries of every other kind, by every thread (re-entries not counted), plus one, while
 // the calling thread's outermost entry is a t_CellsOnly one; 0 in any other entry. While the
 // count stays, the memory holds what t_PrintSymbol last drew into each cell.
-unsigned long long t_RuntimeCellsOnlyStamp();
+inline unsigned long long t_RuntimeCellsOnlyStamp();
 // Counted as a foreign entry: the caller, holding the lock, writes the memory otherwise than
 // through t_PrintSymbol (t_MoveMemory does, for every scroll).
 void t_RuntimeOtherWrite();
@@ -83,3 +85,69 @@ bool t_RuntimeFavourAllowed(bool allowed);
 // Gives the lock up for good on this thread (before the thread ends); returns the depth held.
 int t_RuntimeReleaseAll();
 bool t_RuntimeHeldByMe();
+
+// ---- The inline paths: a re-entry, and the favoured thread's take and give while nobody else
+// wants the lock (runtime_lock.cpp says why they are exclusive). Nothing else uses this state.
+namespace runtime_lock_detail {
+extern unsigned long long g_entries, g_foreign;  // under the lock
+extern constinit thread_local int tl_depth;
+extern constinit thread_local bool tl_uncounted, tl_cellsOnly;
+extern constinit thread_local bool tl_favoured;
+extern constinit thread_local bool tl_heldFavoured;  // the outermost entry took the favoured hold
+extern constinit thread_local int tl_away;           // the favoured thread's blocking points entered
+extern std::atomic<int> g_favouredHold, g_wanting;
+void acquireSlowly(int depth, bool cellsOnly);
+void giveOther();
+void wakeFavouredHoldWaiters();
+
+inline void entered(int depth, bool cellsOnly) {
+  tl_depth = depth;
+  if (!tl_uncounted) ++g_entries;
+  tl_cellsOnly = cellsOnly;
+  // An uncounted entry writes no more than bookkeeping fields, no memory.
+  if (!cellsOnly && !tl_uncounted) ++g_foreign;
+}
+
+inline void acquire(int depth, bool cellsOnly) {
+  if (depth <= 0) return;
+  if (tl_depth > 0) {
+    tl_depth += depth;
+    return;
+  }
+  if (tl_favoured && tl_away == 0) {
+    // The fence only keeps the compiler from moving the load before the store; the processor's
+    // order is the barrier's work.
+    g_favouredHold.store(1, std::memory_order_relaxed);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (g_wanting.load(std::memory_order_acquire) == 0) {
+      tl_heldFavoured = true;
+      entered(depth, cellsOnly);
+      return;
+    }
+  }
+  acquireSlowly(depth, cellsOnly);
+}
+
+inline void give() {
+  if (!tl_heldFavoured) return giveOther();
+  tl_heldFavoured = false;
+  g_favouredHold.store(0, std::memory_order_release);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  if (g_wanting.load(std::memory_order_relaxed) != 0) wakeFavouredHoldWaiters();
+}
+}  // namespace runtime_lock_detail
+
+t_RuntimeGuard::t_RuntimeGuard() { runtime_lock_detail::acquire(1, false); }
+t_RuntimeGuard::t_RuntimeGuard(t_CellsOnly) { runtime_lock_detail::acquire(1, true); }
+
+// A guard whose thread gave the lock up (thread exit unwinding) must not unlock it again.
+t_RuntimeGuard::~t_RuntimeGuard() {
+  using namespace runtime_lock_detail;
+  if (tl_depth <= 0) return;
+  if (--tl_depth == 0) give();
+}
+
+unsigned long long t_RuntimeCellsOnlyStamp() {
+  using namespace runtime_lock_detail;
+  return tl_depth > 0 && tl_cellsOnly ? g_foreign + 1 : 0;
+}
