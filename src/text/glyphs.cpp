@@ -6,6 +6,7 @@
 // vectorise. A cell reaching past its block or its font's data is drawn pixel by pixel.
 #include "text/glyphs.h"
 
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -415,12 +416,22 @@ struct Kernel24 {
 
 // Which terms of the cell's blend need products: a channel of 0 or 255 needs none.
 int termsOf(const WholeCell& c) {
-  auto plain = [](const Rgb& v) {
-    auto bare = [](unsigned x) { return x == 0 || x == 255; };
-    return bare(v.r) && bare(v.g) && bare(v.b);
-  };
-  const bool ink = plain(paletteEntry(c.ink)), paper = plain(paletteEntry(c.paper));
-  return ink ? (paper ? kNoProducts : kPaperProducts) : (paper ? kInkProducts : kBothProducts);
+  // The palette is constant: the kinds of all pairs, worked out once.
+  static const std::array<uint8_t, 256> kinds = [] {
+    auto plain = [](const Rgb& v) {
+      auto bare = [](unsigned x) { return x == 0 || x == 255; };
+      return bare(v.r) && bare(v.g) && bare(v.b);
+    };
+    std::array<uint8_t, 256> out{};
+    for (unsigned inkIndex = 0; inkIndex < 16; ++inkIndex)
+      for (unsigned paperIndex = 0; paperIndex < 16; ++paperIndex) {
+        const bool ink = plain(paletteEntry(inkIndex)), paper = plain(paletteEntry(paperIndex));
+        out[inkIndex * 16 + paperIndex] =
+            uint8_t(ink ? (paper ? kNoProducts : kPaperProducts) : (paper ? kInkProducts : kBothProducts));
+      }
+    return out;
+  }();
+  return kinds[(c.ink & 15) * 16 + (c.paper & 15)];
 }
 
 // 32 bits: red, green, blue into bytes 1 to 3 of each pixel; byte 0 keeps what it held.
@@ -776,6 +787,13 @@ t_DrawnCell* drawnCell(uint8_t window, const t_Window& w, int64_t x, int64_t y, 
   return &d.cells[std::size_t((y - 1) * w.TextWidth + (x - 1))];
 }
 
+// a × b > limit, exactly, for a of at least 1: a product beyond 64 bits has b's sign.
+bool productAbove(int64_t a, int64_t b, int64_t limit) {
+  int64_t product = 0;
+  if (__builtin_mul_overflow(a, b, &product)) return b > 0;
+  return product > limit;
+}
+
 [[gnu::cold, gnu::noinline]] void notInitialized(const char* name, uint8_t window) {
   t_WriteLine(std::string(name) + ": Window #" + std::to_string(window) + " not initialized.");
 }
@@ -848,7 +866,7 @@ void t_PrintSymbol(uint8_t window, uint8_t code, uint8_t colour, int64_t x, int6
   const uint8_t stored = t_StoredColour(w, colour);
   const unsigned ink = stored >> 4, paper = stored & 15;
   const int64_t fw = font.Width, fh = font.Height;
-  if (x < 1 || y < 1 || __int128(x) * fw > w.Width || __int128(y) * fh > w.Height) {
+  if (x < 1 || y < 1 || productAbove(x, fw, w.Width) || productAbove(y, fh, w.Height)) {
     illegalCoordinates(window, x, y);
     return;
   }
