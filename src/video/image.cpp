@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/pages.h"
 #include "platform/runtime_lock.h"
+#include "tools/clones.h"
 #include "tools/log.h"
 #include "video/changes.h"
 #include "video/memory.h"
@@ -23,15 +24,6 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define KOLVANE_X86 1
-#endif
-// The formula's loops in two builds, one for processors with AVX2, chosen when the program loads.
-// Not under the sanitizers: the choice runs before their runtime is ready.
-#if defined(KOLVANE_X86) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-#define KOLVANE_CLONES __attribute__((target_clones("avx2", "default"), optimize("O3")))
-#elif !defined(__clang__)
-#define KOLVANE_CLONES __attribute__((optimize("O3")))
-#else
-#define KOLVANE_CLONES
 #endif
 
 namespace {

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <limits>
 #include <string>
-#include <thread>
 
 #include "app/delegate.h"
 #include "app/lookups.h"
@@ -126,18 +125,7 @@ TEST(HeadlessDriver, MainQueueIsServedByTheBootingThread) {
 }
 
 // The loop sleeps until queued work arrives and returns once the condition holds.
-TEST(HeadlessDriver, ProcessEventsUntilServesAThreadToItsEnd) {
-  std::atomic<int> served{0};
-  std::atomic<bool> done{false};
-  std::thread worker([&] {
-    for (int i = 0; i < 50; ++i) platform::runOnMain([&] { served.fetch_add(1); }, true);
-    done.store(true);
-    platform::runOnMain([] {}, false);
-  });
-  platform::processEventsUntil([&] { return done.load(); });
-  worker.join();
-  EXPECT_EQ(served.load(), 50);
-}
+TEST(HeadlessDriver, ProcessEventsUntilServesAThreadToItsEnd) { EXPECT_EQ(test::serveAThreadToItsEnd(50), 50); }
 
 TEST(HeadlessDriver, TheLaunchStartsTheProgramThreadAndMeasuresTheTitleBar) {
   std::atomic<int64_t> number{-1};

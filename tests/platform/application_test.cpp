@@ -3,15 +3,14 @@
 #include <QAction>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdio>
-#include <thread>
 
 #include "app/delegate.h"
 #include "platform/application.h"
 #include "platform/main_queue.h"
 #include "platform/menus.h"
 #include "platform/qt/native.h"
+#include "support.h"
 #include "tools/log.h"
 
 namespace {
@@ -54,15 +53,4 @@ TEST(Application, ProcessEventsServesTheQueue) {
 
 // The loop sleeps until queued work arrives and returns once the condition holds: a thread that
 // waits for the main thread is served, and its last queued item wakes the loop for the end.
-TEST(Application, ProcessEventsUntilServesAThreadToItsEnd) {
-  std::atomic<int> served{0};
-  std::atomic<bool> done{false};
-  std::thread worker([&] {
-    for (int i = 0; i < 50; ++i) platform::runOnMain([&] { served.fetch_add(1); }, true);
-    done.store(true);
-    platform::runOnMain([] {}, false);
-  });
-  platform::processEventsUntil([&] { return done.load(); });
-  worker.join();
-  EXPECT_EQ(served.load(), 50);
-}
+TEST(Application, ProcessEventsUntilServesAThreadToItsEnd) { EXPECT_EQ(test::serveAThreadToItsEnd(50), 50); }

@@ -3,8 +3,10 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <thread>
 
 #include "platform/application.h"
+#include "platform/main_queue.h"
 #include "platform/runtime_lock.h"
 #include "platform/threads.h"
 #include "tools/log.h"
@@ -73,5 +75,17 @@ bool runOnProgramThread(const std::function<void()>& body, int timeoutMs) {
       },
       0x40000000);
   return pumpUntil([&] { return done->load(); }, timeoutMs);
+}
+int serveAThreadToItsEnd(int count) {
+  std::atomic<int> served{0};
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    for (int i = 0; i < count; ++i) platform::runOnMain([&] { served.fetch_add(1); }, true);
+    done.store(true);
+    platform::runOnMain([] {}, false);
+  });
+  platform::processEventsUntil([&] { return done.load(); });
+  worker.join();
+  return served.load();
 }
 }  // namespace test

@@ -27,4 +27,7 @@ void pump(int ms);
 // Runs body on a new runtime thread (as a program thread) and serves the main thread until it
 // has ended; returns false when it did not end in time.
 bool runOnProgramThread(const std::function<void()>& body, int timeoutMs = 10000);
+// The main thread in platform::processEventsUntil while another thread has count items run on
+// it, waiting for each, then ends and wakes the loop; returns how many ran.
+int serveAThreadToItsEnd(int count);
 }  // namespace test

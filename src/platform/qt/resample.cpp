@@ -5,16 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-// The rows' weighted sums in two builds, one for processors with AVX2, chosen when the program
-// loads; not under the sanitizers, whose runtime is not ready for the choice yet.
-#if (defined(__x86_64__) || defined(__i386__)) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) && \
-    !defined(__SANITIZE_THREAD__)
-#define KOLVANE_CLONES __attribute__((target_clones("avx2", "default"), optimize("O3")))
-#elif !defined(__clang__)
-#define KOLVANE_CLONES __attribute__((optimize("O3")))
-#else
-#define KOLVANE_CLONES
-#endif
+#include "tools/clones.h"
 
 namespace platform::qt {
 namespace {
