@@ -53,32 +53,43 @@ Taps tapsFor(int source, int shown, int from, int to) {
   return taps;
 }
 
-// One picture row resampled across into red, green and blue sums (each at most 255 × kOne).
-// Red and blue are summed together in one word, 16 bits apart: neither sum can carry.
-template <int Span>
-void across(const uint32_t* __restrict line, const Taps& taps, int width, uint32_t* __restrict r,
-            uint32_t* __restrict g, uint32_t* __restrict b) {
-  const int span = Span ? Span : taps.span;
-  const uint32_t* __restrict w = taps.weights.data();
-  const int* __restrict first = taps.first.data();
-  for (int i = 0; i < width; ++i, w += span) {
-    const uint32_t* p = line + first[i];
-    uint32_t redBlue = 0, green = 0;
-#pragma GCC unroll 4
-    for (int t = 0; t < span; ++t) {
-      redBlue += w[t] * (p[t] & 0xFF00FFu);
-      green += w[t] * ((p[t] >> 8) & 0xFFu);
+// The picture rows of one device row summed down, weight by weight, over the columns
+// [from, to): red and blue together in one word, 16 bits apart, and green; neither sum passes
+// 255 × kOne, so none carries. The compiler vectorises it.
+KOLVANE_CLONES void down(const uint32_t* const* __restrict lines, const uint32_t* __restrict weights, int span,
+                         int from, int to, uint32_t* __restrict redBlue, uint32_t* __restrict green) {
+  for (int c = from; c < to; ++c) redBlue[c] = green[c] = 0;
+  for (int t = 0; t < span; ++t) {
+    const uint32_t w = weights[t];
+    if (w == 0) continue;
+    const uint32_t* __restrict line = lines[t];
+    for (int c = from; c < to; ++c) {
+      redBlue[c] += w * (line[c] & 0xFF00FFu);
+      green[c] += w * ((line[c] >> 8) & 0xFFu);
     }
-    r[i] = redBlue >> 16;
-    g[i] = green;
-    b[i] = redBlue & 0xFFFFu;
   }
 }
 
-// sum += weight × row, for n channel values: the compiler vectorises it.
-KOLVANE_CLONES void addWeighted(uint32_t* __restrict sum, const uint32_t* __restrict row, uint32_t weight,
-                                std::size_t n) {
-  for (std::size_t c = 0; c < n; ++c) sum[c] += weight * row[c];
+// The summed row averaged across into device pixels, each channel's sum at most 255 × kOne².
+template <int Span>
+void across(const uint32_t* __restrict redBlue, const uint32_t* __restrict green, const Taps& taps, int width,
+            uint32_t* __restrict target) {
+  const int span = Span ? Span : taps.span;
+  const uint32_t* __restrict w = taps.weights.data();
+  const int* __restrict first = taps.first.data();
+  constexpr uint32_t half = kOne * kOne / 2, shift = 16;
+  for (int i = 0; i < width; ++i, w += span) {
+    const uint32_t* rb = redBlue + first[i];
+    const uint32_t* g = green + first[i];
+    uint32_t r = 0, gg = 0, b = 0;
+#pragma GCC unroll 4
+    for (int t = 0; t < span; ++t) {
+      r += w[t] * (rb[t] >> 16);
+      b += w[t] * (rb[t] & 0xFFFFu);
+      gg += w[t] * g[t];
+    }
+    target[i] = 0xFF000000u | ((r + half) >> shift) << 16 | ((gg + half) >> shift) << 8 | ((b + half) >> shift);
+  }
 }
 }  // namespace
 
@@ -87,46 +98,25 @@ QImage resampleByArea(const QImage& picture, QSize size, QRect part) {
   QImage out(part.size(), QImage::Format_RGB32);
   if (part.isEmpty() || picture.isNull()) return out;
   const Taps acrossTaps = tapsFor(picture.width(), size.width(), part.left(), part.right() + 1);
-  const Taps down = tapsFor(picture.height(), size.height(), part.top(), part.bottom() + 1);
+  const Taps downTaps = tapsFor(picture.height(), size.height(), part.top(), part.bottom() + 1);
   const int width = part.width();
-  const std::size_t w3 = std::size_t(width) * 3;
-  // One picture row resampled across, its three channels one after the other, kept while the
-  // next device rows need it.
-  std::vector<uint32_t> rows;
-  rows.reserve(8 * w3);
-  std::vector<int> rowOf;
-  auto resampledRow = [&](int y) -> const uint32_t* {
-    for (std::size_t k = 0; k < rowOf.size(); ++k)
-      if (rowOf[k] == y) return rows.data() + k * w3;
-    std::size_t k = rowOf.size() < 8 ? rowOf.size() : std::size_t(y % 8);
-    if (k == rowOf.size()) {
-      rows.resize(rows.size() + w3);
-      rowOf.push_back(y);
-    }
-    rowOf[k] = y;
-    uint32_t* row = rows.data() + k * w3;
-    const auto* line = reinterpret_cast<const uint32_t*>(picture.constScanLine(y));
-    switch (acrossTaps.span) {
-      case 1: across<1>(line, acrossTaps, width, row, row + width, row + 2 * width); break;
-      case 2: across<2>(line, acrossTaps, width, row, row + width, row + 2 * width); break;
-      case 3: across<3>(line, acrossTaps, width, row, row + width, row + 2 * width); break;
-      default: across<0>(line, acrossTaps, width, row, row + width, row + 2 * width); break;
-    }
-    return row;
-  };
-  std::vector<uint32_t> sum(w3);
+  // The picture columns that the part's device pixels cover.
+  const int from = acrossTaps.first.front(), to = acrossTaps.first.back() + acrossTaps.span;
+  std::vector<uint32_t> redBlue(std::size_t(picture.width())), green(std::size_t(picture.width()));
+  std::vector<const uint32_t*> lines(std::size_t(downTaps.span));
   for (int j = 0; j < part.height(); ++j) {
-    std::fill(sum.begin(), sum.end(), 0);
-    const uint32_t* w = &down.weights[std::size_t(j) * std::size_t(down.span)];
-    for (int t = 0; t < down.span; ++t) {
-      if (w[t] == 0) continue;
-      addWeighted(sum.data(), resampledRow(down.first[std::size_t(j)] + t), w[t], w3);
-    }
+    for (int t = 0; t < downTaps.span; ++t)
+      lines[std::size_t(t)] =
+          reinterpret_cast<const uint32_t*>(picture.constScanLine(downTaps.first[std::size_t(j)] + t));
+    down(lines.data(), &downTaps.weights[std::size_t(j) * std::size_t(downTaps.span)], downTaps.span, from, to,
+         redBlue.data(), green.data());
     auto* target = reinterpret_cast<uint32_t*>(out.scanLine(j));
-    constexpr uint32_t half = kOne * kOne / 2, shift = 16;
-    const uint32_t *r = sum.data(), *g = r + width, *b = g + width;
-    for (int i = 0; i < width; ++i)
-      target[i] = 0xFF000000u | ((r[i] + half) >> shift) << 16 | ((g[i] + half) >> shift) << 8 | ((b[i] + half) >> shift);
+    switch (acrossTaps.span) {
+      case 1: across<1>(redBlue.data(), green.data(), acrossTaps, width, target); break;
+      case 2: across<2>(redBlue.data(), green.data(), acrossTaps, width, target); break;
+      case 3: across<3>(redBlue.data(), green.data(), acrossTaps, width, target); break;
+      default: across<0>(redBlue.data(), green.data(), acrossTaps, width, target); break;
+    }
   }
   return out;
 }
