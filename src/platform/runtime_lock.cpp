@@ -19,6 +19,7 @@ unsigned long long g_foreign = 0;  // likewise
 constinit thread_local int tl_depth = 0;
 constinit thread_local bool tl_uncounted = false;
 constinit thread_local bool tl_cellsOnly = false;
+constinit thread_local bool tl_counted = false;
 constinit thread_local bool tl_favoured = false;
 constinit thread_local bool tl_heldFavoured = false;
 constinit thread_local int tl_away = 0;

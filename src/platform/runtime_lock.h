@@ -38,6 +38,9 @@ class t_RuntimeUnlocked {
 // How often threads have taken the lock (re-entries not counted), read with it held: while the
 // count stays, no counted thread can have touched the memory or the table.
 unsigned long long t_RuntimeEntries();
+// The count that a look at the memory made now stands for: without the calling thread's own
+// entry when that was counted, as the entry may still write the memory after the look.
+inline unsigned long long t_RuntimeEntriesSeen();
 // The calling thread's own entries are left out from now on (a watcher that only reads memory).
 void t_RuntimeEntriesUncounted();
 
@@ -92,6 +95,7 @@ namespace runtime_lock_detail {
 extern unsigned long long g_entries, g_foreign;  // under the lock
 extern constinit thread_local int tl_depth;
 extern constinit thread_local bool tl_uncounted, tl_cellsOnly;
+extern constinit thread_local bool tl_counted;  // the outermost entry was counted
 extern constinit thread_local bool tl_favoured;
 extern constinit thread_local bool tl_heldFavoured;  // the outermost entry took the favoured hold
 extern constinit thread_local int tl_away;           // the favoured thread's blocking points entered
@@ -102,7 +106,8 @@ void wakeFavouredHoldWaiters();
 
 inline void entered(int depth, bool cellsOnly) {
   tl_depth = depth;
-  if (!tl_uncounted) ++g_entries;
+  tl_counted = !tl_uncounted;
+  if (tl_counted) ++g_entries;
   tl_cellsOnly = cellsOnly;
   // An uncounted entry writes no more than bookkeeping fields, no memory.
   if (!cellsOnly && !tl_uncounted) ++g_foreign;
@@ -150,4 +155,9 @@ t_RuntimeGuard::~t_RuntimeGuard() {
 unsigned long long t_RuntimeCellsOnlyStamp() {
   using namespace runtime_lock_detail;
   return tl_depth > 0 && tl_cellsOnly ? g_foreign + 1 : 0;
+}
+
+unsigned long long t_RuntimeEntriesSeen() {
+  using namespace runtime_lock_detail;
+  return g_entries - (tl_depth > 0 && tl_counted ? 1 : 0);
 }

@@ -116,7 +116,7 @@ void bringUpToDate(Shown& s, std::vector<t_ChangedRun>& runs, bool pendingToo) {
   }
   if (!rowByRow)
     for (const t_ChangedRun& run : runs) apply(run);
-  s.current = t_RuntimeEntries();
+  s.current = t_RuntimeEntriesSeen();
 }
 
 // Rectangles covering the given columns of rows (in row order); parts less than a glyph's height
@@ -299,7 +299,7 @@ t_ImageRef t_KeepPicture(uint8_t window, const t_Window& w, t_ImageRef picture, 
   s.copy.swap(copy);
   s.picture = std::move(picture);
   s.handedOut = std::make_shared<std::atomic<int>>(0);
-  s.current = t_RuntimeEntries();
+  s.current = t_RuntimeEntriesSeen();
   // Every pixel is new; unless a refresh draws them now, they wait for the next one.
   s.pending.assign(std::size_t(s.height), Columns{});
   s.anyPending = false;

@@ -74,6 +74,10 @@ Served serve(uint8_t k, bool possible) {
           served = Served::NoView;
           return;
         }
+        // Taking the changes, handing the picture over, drawing and the bookkeeping after it
+        // change no memory: counted as entries, they would make the next refresh compare the
+        // memory again for nothing.
+        const t_RuntimeEntriesUncountedScope uncounted;
         // The view draws the picture just brought up to date, without comparing again; it is
         // handed over, so that the program does not wait for the drawing itself.
         t_Changes changes;
@@ -85,9 +89,6 @@ Served serve(uint8_t k, bool possible) {
           changes = t_TakeChanges(k, w);
           if (!changes.Whole && !changes.Rects.empty()) picture = t_ChangedPicture(k, w);
         }
-        // Handing over, drawing and the bookkeeping after it change no memory: counted as
-        // entries, they would make the next refresh compare the memory again for nothing.
-        const t_RuntimeEntriesUncountedScope uncounted;
         if (changes.Whole) {
           platform::displayView(view);
         } else if (picture) {

@@ -335,3 +335,19 @@ TEST(VideoShown, RowsChangedAlikeShowEveryOne) {
     }
   }
 }
+
+// A program that takes a picture and then writes the memory within one hold of the lock: the
+// write reaches the screen, though no entry of the lock follows it.
+TEST(VideoShown, AWriteAfterAPictureInTheSameHoldReachesTheScreen) {
+  for (int64_t depth : {8, 24}) {
+    shownWindow(0, depth, 320, 160, true);
+    settle();
+    {
+      t_RuntimeGuard guard;
+      ASSERT_TRUE(t_WindowImage(0));
+      t_Memory[std::size_t(t_Windows[0].MemoryStart + 1000)] ^= 0xFF;
+    }
+    settle();
+    EXPECT_EQ(firstDifference(shownPixels(0), fullBuild(0), 320), "") << "depth " << depth;
+  }
+}
