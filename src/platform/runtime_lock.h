@@ -61,6 +61,12 @@ class t_RuntimeEntriesUncountedScope {
 // the calling thread's outermost entry is a t_CellsOnly one; 0 in any other entry. While the
 // count stays, the memory holds what t_PrintSymbol last drew into each cell.
 inline unsigned long long t_RuntimeCellsOnlyStamp();
+// Counted entries of every other kind than t_CellsOnly, and writes counted as such, read with the
+// lock held: while the count stays, the memory changed only through t_PrintSymbol's cells. The
+// Seen form leaves out the calling thread's own entry when it is of that kind, as it may still
+// write the memory after a look made now.
+inline unsigned long long t_RuntimeForeignEntries();
+inline unsigned long long t_RuntimeForeignEntriesSeen();
 // Counted as a foreign entry: the caller, holding the lock, writes the memory otherwise than
 // through t_PrintSymbol (t_MoveMemory does, for every scroll).
 void t_RuntimeOtherWrite();
@@ -160,4 +166,11 @@ unsigned long long t_RuntimeCellsOnlyStamp() {
 unsigned long long t_RuntimeEntriesSeen() {
   using namespace runtime_lock_detail;
   return g_entries - (tl_depth > 0 && tl_counted ? 1 : 0);
+}
+
+unsigned long long t_RuntimeForeignEntries() { return runtime_lock_detail::g_foreign; }
+
+unsigned long long t_RuntimeForeignEntriesSeen() {
+  using namespace runtime_lock_detail;
+  return g_foreign - (tl_depth > 0 && tl_counted && !tl_cellsOnly ? 1 : 0);
 }

@@ -14,6 +14,7 @@
 
 #include "platform/runtime_lock.h"
 #include "tools/log.h"
+#include "video/changes.h"
 #include "video/memory.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -738,10 +739,8 @@ constexpr int64_t kMostRecordedCells = 1 << 16;
 
 bool disjoint(int64_t a0, int64_t a1, int64_t b0, int64_t b1) { return a1 < a0 || b1 < b0 || a1 < b0 || b1 < a0; }
 
-// Whether cells drawn into window k can change nothing but their own bytes and text-plane entries:
-// its rows are whole bytes (a row of 1 or 4 bits ending inside a byte shares it with the next
-// row), and its two blocks overlap neither each other nor those of a window that t_PrintSymbol
-// draws into. The records of a program's own layout can say anything.
+// A row of 1 or 4 bits ending inside a byte shares it with the next row. The records of a
+// program's own layout can say anything.
 bool keptApart(uint8_t k) {
   const int64_t last = int64_t(t_Memory.size()) - 1;
   auto graphic = [last](const t_Window& w, int64_t& a, int64_t& b) {
@@ -824,6 +823,8 @@ bool t_GlyphVectorPath(bool enabled) { return g_vectorAllowed.exchange(enabled);
 
 t_DrawnCells t_Drawn[8];
 
+bool t_CellsKeptApart(uint8_t window) { return window <= 7 && window < t_Windows.size() && keptApart(window); }
+
 // An entry of the other kind: no record kept before counts after.
 bool t_GlyphRedrawSkip(bool enabled) {
   t_RuntimeGuard guard;
@@ -892,7 +893,10 @@ void t_PrintSymbol(uint8_t window, uint8_t code, uint8_t colour, int64_t x, int6
       undrawableFormat(font.Format);
     } else {
       if (drawn && t_DrawnAs(*drawn, now, code, stored)) return;
-      whole = drawGlyph(w, font, code, ink, paper, x, y) == Drawn::Whole;
+      const Drawn d = drawGlyph(w, font, code, ink, paper, x, y);
+      whole = d == Drawn::Whole;
+      // In an entry of the other kind the refresh compares everything anyway.
+      if (d != Drawn::Nothing && now != 0) t_NoteCellDrawn(window, w, x, y, whole);
     }
   }
   if (drawn) {

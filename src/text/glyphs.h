@@ -37,6 +37,11 @@ struct t_DrawnCells {
 };
 extern t_DrawnCells t_Drawn[8];
 
+// Whether cells drawn into the window can change nothing but their own bytes and text-plane
+// entries: its rows are whole bytes, and its two blocks overlap neither each other nor those of
+// a window that t_PrintSymbol draws into. With the lock held.
+bool t_CellsKeptApart(uint8_t window);
+
 // The colour byte that t_PrintSymbol stores for a colour given: ink and paper exchanged while the
 // window prints inverse. The palette is constant, so the indices stand for the colours.
 inline uint8_t t_StoredColour(const t_Window& w, uint8_t colour) {

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "platform/runtime_lock.h"
+#include "text/glyphs.h"
 #include "video/image.h"
 #include "video/memory.h"
 
@@ -29,6 +30,9 @@ struct Shown {
   // t_RuntimeEntries when the picture was last found equal to the memory: while the count
   // stays, no other thread can have written it.
   unsigned long long current = ~0ull;
+  // t_RuntimeForeignEntries when the copy was last brought up to date: while it stays, only
+  // t_PrintSymbol's cells can have written the memory, and the marks below say which.
+  unsigned long long foreign = ~0ull;
   std::vector<Columns> pending;  // per row
   // Per row: its bytes in the copy equal those of the row above (rows of whole bytes only), so
   // the row above in the memory, just found equal to the copy, stands in for the copy's row.
@@ -39,6 +43,38 @@ struct Shown {
   bool drawn = false;         // the view drew since the refresh took its changes
 };
 Shown g_shown[8];
+
+// Per window: the cells t_PrintSymbol drew since the window's picture last took them, or all
+// (unknown) when it drew other than whole cells of the grid.
+struct Marks {
+  int64_t width = 0, height = 0;
+  std::vector<uint8_t> cells;
+  int64_t count = 0;  // cells marked
+  bool any = false;
+  bool all = true;
+};
+Marks g_marks[8];
+constexpr int64_t kMostMarkedCells = 1 << 16;
+
+// The marks start again, empty, for the window's grid as it is now.
+void restartMarks(uint8_t window, const t_Window& w) {
+  Marks& m = g_marks[window];
+  const bool fits = w.TextWidth > 0 && w.TextHeight > 0 && w.TextWidth <= kMostMarkedCells &&
+                    w.TextHeight <= kMostMarkedCells / w.TextWidth;
+  if (!fits) {
+    m = Marks{};
+    return;
+  }
+  if (m.width != w.TextWidth || m.height != w.TextHeight || m.cells.empty()) {
+    m.width = w.TextWidth, m.height = w.TextHeight;
+    m.cells.assign(std::size_t(m.width * m.height), 0);
+  } else if (m.any) {
+    std::fill(m.cells.begin(), m.cells.end(), 0);
+  }
+  m.count = 0;
+  m.any = false;
+  m.all = false;
+}
 
 bool sameLayout(const Shown& s, const t_Window& w) {
   return s.valid && s.depth == w.BitDepth && s.width == w.Width && s.height == w.Height && s.start == w.MemoryStart;
@@ -83,21 +119,15 @@ void noteLikeAbove(Shown& s, int64_t r) {
   s.likeAbove[std::size_t(r)] = rowsOfWholeBytes(s) && std::memcmp(row, row - bytes, bytes) == 0;
 }
 
-// Converts the changed runs of every row into the kept picture and takes their bytes into the
-// copy. Rows of whole bytes are brought up to date one by one while their bytes are at hand;
-// where rows share a byte, the runs of all rows are found before the copy changes, as such a
-// byte counts for both. Pending runs are noted unless they are drawn at once.
-void bringUpToDate(Shown& s, std::vector<t_ChangedRun>& runs, bool pendingToo) {
-  const uint8_t* block = t_Memory.data() + s.start;
-  uint32_t* pixels = const_cast<t_Image*>(s.picture.get())->Pixels.data();
-  runs.clear();
-  const std::size_t bytes = std::size_t(s.width * s.depth / 8);
-  const bool rowByRow = rowsOfWholeBytes(s);
-  auto apply = [&](const t_ChangedRun& run) {
-    t_ConvertRange(s.depth, block, pixels, run.Row * s.width + run.FirstColumn, run.Row * s.width + run.EndColumn);
-    std::memcpy(s.copy.data() + run.FirstByte, block + run.FirstByte, std::size_t(run.EndByte - run.FirstByte));
-    if (pendingToo) addPending(s, run.Row, run.FirstColumn, run.EndColumn);
-  };
+void findRuns(int64_t depth, int64_t width, const uint8_t* bytes, const uint8_t* copy, int64_t row, int64_t from,
+              int64_t end, std::vector<t_ChangedRun>& runs);
+
+// Every row compared with the copy. Rows of whole bytes are brought up to date one by one while
+// their bytes are at hand; where rows share a byte, the runs of all rows are found before the
+// copy changes, as such a byte counts for both.
+template <class Apply>
+void compareAll(Shown& s, const uint8_t* block, std::size_t bytes, bool rowByRow, std::vector<t_ChangedRun>& runs,
+                const Apply& apply) {
   bool aboveUnchanged = false;
   for (int64_t r = 0; r < s.height; ++r) {
     // Half the reading for most rows of block graphics, whose rows repeat.
@@ -116,6 +146,62 @@ void bringUpToDate(Shown& s, std::vector<t_ChangedRun>& runs, bool pendingToo) {
   }
   if (!rowByRow)
     for (const t_ChangedRun& run : runs) apply(run);
+}
+
+// Whether the window's marks say all that can have changed in its block since the copy: nothing
+// but cells-only entries came, the marks are for its grid, and its cells, whole ones of the font
+// within the picture, write no bytes outside their own. Beyond an eighth of the grid, comparing
+// whole rows costs less than comparing cell by cell.
+bool marksTell(const Shown& s, uint8_t window, const t_Window& w) {
+  const Marks& m = g_marks[window];
+  const int64_t fw = w.Font.Width, fh = w.Font.Height;
+  return !m.all && s.foreign == t_RuntimeForeignEntries() && m.width == w.TextWidth && m.height == w.TextHeight &&
+         m.count <= m.width * m.height / 8 &&
+         fw > 0 && fh > 0 && fw <= s.width / m.width && fh <= s.height / m.height && w.MemoryStart >= 0 &&
+         t_CellsKeptApart(window);
+}
+
+// Converts the changed runs into the kept picture and takes their bytes into the copy: of the
+// cells drawn since, when the marks tell all that can have changed, else of every row. Pending
+// runs are noted unless they are drawn at once.
+void bringUpToDate(Shown& s, uint8_t window, const t_Window& w, std::vector<t_ChangedRun>& runs, bool pendingToo) {
+  const uint8_t* block = t_Memory.data() + s.start;
+  uint32_t* pixels = const_cast<t_Image*>(s.picture.get())->Pixels.data();
+  runs.clear();
+  const std::size_t bytes = std::size_t(s.width * s.depth / 8);
+  const bool rowByRow = rowsOfWholeBytes(s);
+  auto apply = [&](const t_ChangedRun& run) {
+    t_ConvertRange(s.depth, block, pixels, run.Row * s.width + run.FirstColumn, run.Row * s.width + run.EndColumn);
+    std::memcpy(s.copy.data() + run.FirstByte, block + run.FirstByte, std::size_t(run.EndByte - run.FirstByte));
+    if (pendingToo) addPending(s, run.Row, run.FirstColumn, run.EndColumn);
+  };
+  if (marksTell(s, window, w)) {
+    // Only the cells drawn since, row by row of pixels, each row's cells from left to right.
+    const Marks& m = g_marks[window];
+    const int64_t fw = w.Font.Width, fh = w.Font.Height;
+    std::vector<int64_t> changedRows;
+    for (int64_t y = 0; m.any && y < m.height; ++y) {
+      const uint8_t* marked = m.cells.data() + y * m.width;
+      if (std::find(marked, marked + m.width, 1) == marked + m.width) continue;
+      for (int64_t r = y * fh; r < (y + 1) * fh; ++r) {
+        const std::size_t before = runs.size();
+        for (int64_t x = 0; x < m.width; ++x)
+          if (marked[x])
+            findRuns(s.depth, s.width, block, s.copy.data(), r, r * int64_t(bytes) + x * fw * s.depth / 8,
+                     r * int64_t(bytes) + ((x + 1) * fw * s.depth + 7) / 8, runs);
+        for (std::size_t k = before; k < runs.size(); ++k) apply(runs[k]);
+        if (runs.size() > before) changedRows.push_back(r);
+      }
+    }
+    // A changed row is compared anew with the row above it, and the row below with it.
+    int64_t noted = -1;
+    for (int64_t r : changedRows)
+      for (int64_t k = std::max(noted + 1, r); k <= r + 1; ++k) noteLikeAbove(s, noted = k);
+  } else {
+    compareAll(s, block, bytes, rowByRow, runs, apply);
+  }
+  restartMarks(window, w);
+  s.foreign = t_RuntimeForeignEntriesSeen();
   s.current = t_RuntimeEntriesSeen();
 }
 
@@ -151,10 +237,10 @@ std::vector<platform::Rect> rectsOf(const std::vector<t_ChangedRun>& runs) {
 }
 }  // namespace
 
-void t_FindChangedRuns(int64_t depth, int64_t width, const uint8_t* bytes, const uint8_t* copy, int64_t row,
-                       std::vector<t_ChangedRun>& runs) {
-  int64_t from, end;
-  rowBytes(depth, width, row, row, from, end);
+namespace {
+// The changed runs of the bytes [from, end) of row.
+void findRuns(int64_t depth, int64_t width, const uint8_t* bytes, const uint8_t* copy, int64_t row, int64_t from,
+              int64_t end, std::vector<t_ChangedRun>& runs) {
   if (std::memcmp(bytes + from, copy + from, std::size_t(end - from)) == 0) return;
   // Bytes that differ, in runs joined across gaps of less than a few pixels.
   const int64_t gap = std::max<int64_t>(2, depth);  // about 8 pixels
@@ -204,6 +290,28 @@ void t_FindChangedRuns(int64_t depth, int64_t width, const uint8_t* bytes, const
     run.EndColumn = std::clamp<int64_t>(last - rowStart, 0, width);
   }
 }
+}  // namespace
+
+void t_FindChangedRuns(int64_t depth, int64_t width, const uint8_t* bytes, const uint8_t* copy, int64_t row,
+                       std::vector<t_ChangedRun>& runs) {
+  int64_t from, end;
+  rowBytes(depth, width, row, row, from, end);
+  findRuns(depth, width, bytes, copy, row, from, end, runs);
+}
+
+void t_NoteCellDrawn(uint8_t window, const t_Window& w, int64_t x, int64_t y, bool whole) {
+  if (window > 7) return;
+  Marks& m = g_marks[window];
+  if (m.all) return;
+  if (!whole || x < 1 || y < 1 || x > m.width || y > m.height || m.width != w.TextWidth || m.height != w.TextHeight) {
+    m.all = true;
+    return;
+  }
+  uint8_t& cell = m.cells[std::size_t((y - 1) * m.width + (x - 1))];
+  m.count += cell == 0;
+  cell = 1;
+  m.any = true;
+}
 
 bool t_ChangesPossible(uint8_t window, const t_Window& w) {
   if (window > 7 || w.Height <= 0) return false;
@@ -232,7 +340,7 @@ t_Changes t_TakeChanges(uint8_t window, const t_Window& w) {
     return changes;
   }
   std::vector<t_ChangedRun> runs;
-  if (t_RuntimeEntries() != s.current) bringUpToDate(s, runs, false);
+  if (t_RuntimeEntries() != s.current) bringUpToDate(s, window, w, runs, false);
   if (s.anyPending) {
     // In row order with the new runs, for joining them into rectangles.
     std::vector<t_ChangedRun> all;
@@ -277,7 +385,7 @@ t_ImageRef t_ChangedPicture(uint8_t window, const t_Window& w) {
   if (t_RuntimeEntries() == s.current) return handOut(s);
   if (s.handedOut->load(std::memory_order_acquire) != 0) return nullptr;
   std::vector<t_ChangedRun> runs;
-  bringUpToDate(s, runs, true);
+  bringUpToDate(s, window, w, runs, true);
   return handOut(s);
 }
 
@@ -300,6 +408,8 @@ t_ImageRef t_KeepPicture(uint8_t window, const t_Window& w, t_ImageRef picture, 
   s.picture = std::move(picture);
   s.handedOut = std::make_shared<std::atomic<int>>(0);
   s.current = t_RuntimeEntriesSeen();
+  s.foreign = t_RuntimeForeignEntriesSeen();
+  restartMarks(window, w);
   // Every pixel is new; unless a refresh draws them now, they wait for the next one.
   s.pending.assign(std::size_t(s.height), Columns{});
   s.anyPending = false;

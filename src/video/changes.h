@@ -44,6 +44,11 @@ t_ImageRef t_KeepPicture(uint8_t window, const t_Window& w, t_ImageRef picture, 
 // picture without it.
 void t_ForgetPicture(uint8_t window);
 
+// t_PrintSymbol has drawn cell (x, y) of the window in a t_CellsOnly entry: all of the cell's
+// bytes (whole), or some of them. The next picture compares only the cells drawn whole since
+// the last one, as long as nothing else can have written the window's block meanwhile.
+void t_NoteCellDrawn(uint8_t window, const t_Window& w, int64_t x, int64_t y, bool whole);
+
 // The changed runs of one row: the source bytes [FirstByte, EndByte) of the block that differ
 // from the copy (runs less than a few pixels apart joined), and the picture columns
 // [FirstColumn, EndColumn) that read them.

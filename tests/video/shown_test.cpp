@@ -29,8 +29,10 @@
 using namespace videotest;
 
 namespace {
-// The whole picture by the scalar formula, from the memory as it is now.
+// The whole picture by the scalar formula, from the memory as it is now. The look itself is no
+// change: the cells drawn after it are all the next picture need compare.
 std::vector<uint32_t> fullBuild(uint8_t window) {
+  const t_RuntimeEntriesUncountedScope uncounted;
   t_RuntimeGuard guard;
   const t_Window& w = t_Windows.at(window);
   std::vector<uint32_t> out(std::size_t(w.Width * w.Height));
@@ -350,4 +352,75 @@ TEST(VideoShown, AWriteAfterAPictureInTheSameHoldReachesTheScreen) {
     settle();
     EXPECT_EQ(firstDifference(shownPixels(0), fullBuild(0), 320), "") << "depth " << depth;
   }
+}
+
+// A picture as the view takes one while the refresh process draws: in an entry that is no
+// change itself.
+namespace {
+t_ImageRef pictureAsTheViewTakesIt(uint8_t window) {
+  const t_RuntimeEntriesUncountedScope uncounted;
+  return t_WindowImage(window);
+}
+}  // namespace
+
+// Between pictures only cells drawn by t_PrintSymbol and the block plots: each picture compares
+// just those cells and still equals a full build, at every depth; a byte written straight into
+// the memory among them is found as well.
+TEST(VideoShown, CellsDrawnAloneAreAllAPictureCompares) {
+  std::mt19937 random(23);
+  for (int64_t depth : {1, 4, 8, 16, 24, 32}) {
+    shownWindow(2, depth, 320, 96, false);
+    const t_Window w = record(2);
+    t_LoResMode(2, 1);
+    ASSERT_TRUE(pictureAsTheViewTakesIt(2));
+    for (int step = 0; step < 60; ++step) {
+      for (int i = 0, n = 1 + int(random() % 4); i < n; ++i) {
+        if (random() % 2) {
+          t_PrintSymbol(2, uint8_t(32 + random() % 95), uint8_t(random()), 1 + int64_t(random() % uint64_t(w.TextWidth)),
+                        1 + int64_t(random() % uint64_t(w.TextHeight)));
+        } else {
+          t_Color(2, int64_t(random() % 16));
+          t_Plot(2, int64_t(random() % uint64_t(w.TextWidth / 2)), int64_t(random() % uint64_t(2 * w.TextHeight)));
+        }
+      }
+      if (step % 10 == 9) setMemory(w.MemoryStart + int64_t(random() % uint64_t(w.MemoryEnd - w.MemoryStart)), 0x3C);
+      t_ImageRef picture = pictureAsTheViewTakesIt(2);
+      ASSERT_TRUE(picture);
+      ASSERT_EQ(firstDifference(picture->Pixels, fullBuild(2), 320), "") << "depth " << depth << " step " << step;
+    }
+  }
+}
+
+// A cell compared alone changes its rows' likeness to the rows beside them: a later comparison of
+// every row still finds the cell below drawn in the same colour.
+TEST(VideoShown, ACellComparedAloneLeavesTheRowsBelowComparedAgain) {
+  for (int64_t depth : {8, 24}) {
+    shownWindow(2, depth, 64, 64, false);
+    ASSERT_TRUE(pictureAsTheViewTakesIt(2));
+    t_PrintSymbol(2, ' ', 0x04, 1, 1);  // the first cell all in colour 4
+    ASSERT_TRUE(pictureAsTheViewTakesIt(2));
+    t_PrintSymbol(2, ' ', 0x04, 1, 2);  // the cell below, alike
+    t_ImageRef picture = t_WindowImage(2);  // an entry of the program's: every row compared
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(firstDifference(picture->Pixels, fullBuild(2), 64), "") << "depth " << depth;
+  }
+}
+
+// A window whose block lies under another window's cells sees what they draw there, though no
+// cell of its own was drawn.
+TEST(VideoShown, CellsDrawnIntoAnOverlappingWindowAreSeen) {
+  shownWindow(2, 24, 320, 96, false);
+  initWindow(3, 24, 320, 96);  // a text grid of its own, its block under window 2's
+  edit(3, [](t_Window& w) {
+    const t_Window under = t_Windows[2];
+    w.MemoryStart = under.MemoryStart, w.MemoryEnd = under.MemoryEnd;
+  });
+  t_WindowVisible(3, true);
+  ASSERT_TRUE(pictureAsTheViewTakesIt(2));
+  ASSERT_TRUE(pictureAsTheViewTakesIt(3));
+  t_PrintSymbol(2, 'W', 0x1E, 3, 2);
+  t_ImageRef picture = pictureAsTheViewTakesIt(3);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(firstDifference(picture->Pixels, fullBuild(3), 320), "");
+  EXPECT_EQ(firstDifference(picture->Pixels, fullBuild(2), 320), "");
 }
