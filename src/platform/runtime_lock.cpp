@@ -159,7 +159,6 @@ int t_RuntimeReleaseAll() {
   return depth;
 }
 
-
 t_RuntimeUnlocked::t_RuntimeUnlocked() : depth_(t_RuntimeReleaseAll()) { setFavouredAway(true); }
 t_RuntimeUnlocked::~t_RuntimeUnlocked() {
   setFavouredAway(false);

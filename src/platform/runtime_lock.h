@@ -116,7 +116,7 @@ inline void entered(int depth, bool cellsOnly) {
   if (tl_counted) ++g_entries;
   tl_cellsOnly = cellsOnly;
   // An uncounted entry writes no more than bookkeeping fields, no memory.
-  if (!cellsOnly && !tl_uncounted) ++g_foreign;
+  if (tl_counted && !cellsOnly) ++g_foreign;
 }
 
 inline void acquire(int depth, bool cellsOnly) {

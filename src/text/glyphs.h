@@ -48,10 +48,6 @@ inline uint8_t t_StoredColour(const t_Window& w, uint8_t colour) {
   return w.TextInverse ? uint8_t((colour & 15) << 4 | colour >> 4) : colour;
 }
 
-// In a t_CellsOnly entry of the runtime lock: true when t_PrintSymbol(window, code, colour, x, y)
-// would change nothing, as the cell holds that glyph in those colours from its last drawing and
-// nothing else can have written since; a caller may then leave the call out. Inline: a plot asks
-// it for every block.
 // The records of the window's grid, row by row, while they are fit for stamp now; none otherwise.
 // Drawing a cell may make them anew: look them up again after a t_PrintSymbol.
 inline t_DrawnCell* t_ReadyDrawnCells(uint8_t window, const t_Window& w, unsigned long long now) {
@@ -75,6 +71,9 @@ inline bool t_DrawnAs(const t_DrawnCell& c, unsigned long long now, uint8_t code
   return c.when == uint32_t(now) && c.code == code && c.colour == stored;
 }
 
+// In a t_CellsOnly entry of the runtime lock: true when t_PrintSymbol(window, code, colour, x, y)
+// would change nothing, as the cell holds that glyph in those colours from its last drawing and
+// nothing else can have written since; a caller may then leave the call out.
 inline bool t_SymbolAsDrawn(uint8_t window, const t_Window& w, uint8_t code, uint8_t colour, int64_t x, int64_t y) {
   const unsigned long long now = t_RuntimeCellsOnlyStamp();
   const t_DrawnCell* c = t_ReadyDrawnCell(window, w, x, y, now);
