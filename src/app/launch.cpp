@@ -1,10 +1,10 @@
-// The program thread, background processes and the main-thread convention.
+// The program thread: its start and the hand-over of its body.
 #include "app/launch.h"
 
 #include <cstring>
 #include <string>
 
-#include "platform/main_queue.h"
+#include "platform/dispatch.h"
 #include "platform/panels.h"
 #include "platform/runtime_lock.h"
 #include "platform/threads.h"
@@ -53,14 +53,4 @@ void startprocess(std::function<void()> body, int64_t stackSize) {
                                            ").\n\nKolvane bleibt geöffnet; „Beenden“ im Menü Datei beendet es.");
       },
       false);
-}
-
-void startbackgroundprocess(std::function<void()> body) { platform::startDetached(std::move(body)); }
-
-void t_OnMainThread(std::function<void()> work, bool wait) {
-  if (platform::isMainThread()) {
-    work();
-    return;
-  }
-  platform::runOnMain(std::move(work), wait);
 }

@@ -3,7 +3,7 @@
 #include "app/lookups.h"
 
 #include "app/delegate.h"
-#include "app/launch.h"
+#include "platform/dispatch.h"
 #include "platform/textviews.h"
 #include "platform/windows.h"
 

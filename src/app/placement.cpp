@@ -7,9 +7,9 @@
 #include <optional>
 
 #include "app/delegate.h"
-#include "app/launch.h"
 #include "app/lookups.h"
 #include "app/textwindows.h"
+#include "platform/dispatch.h"
 #include "platform/runtime_lock.h"
 #include "platform/textviews.h"
 #include "platform/windows.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/delegate.h"
-#include "app/launch.h"
 #include "app/lookups.h"
+#include "platform/dispatch.h"
 #include "platform/pasteboard.h"
 #include "platform/runtime_lock.h"
 #include "platform/textviews.h"

@@ -1,7 +1,7 @@
 // Reading and changing the menu bar's items by the titles of their menus, on the main thread.
 #include "events/menuitems.h"
 
-#include "app/launch.h"
+#include "platform/dispatch.h"
 #include "platform/menus.h"
 #include "tools/log.h"
 

@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "app/launch.h"
 #include "app/lookups.h"
 #include "app/placement.h"
 #include "app/textwindows.h"
 #include "events/event.h"
 #include "platform/clock.h"
+#include "platform/dispatch.h"
 #include "platform/pasteboard.h"
 #include "platform/runtime_lock.h"
 #include "platform/textviews.h"

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "app/delegate.h"
-#include "app/launch.h"
 #include "app/textwindows.h"
 #include "events/event.h"
 #include "events/viewgate.h"
 #include "platform/clock.h"
+#include "platform/dispatch.h"
 #include "platform/runtime_lock.h"
 #include "tools/log.h"
 #include "video/memory.h"

@@ -6,9 +6,9 @@
 #include <climits>
 #include <optional>
 
-#include "app/launch.h"
 #include "events/event.h"
 #include "platform/clock.h"
+#include "platform/dispatch.h"
 #include "platform/pasteboard.h"
 #include "platform/runtime_lock.h"
 #include "platform/threads.h"

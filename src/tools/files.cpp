@@ -7,7 +7,7 @@
 #include <atomic>
 #include <memory>
 
-#include "app/launch.h"
+#include "platform/dispatch.h"
 #include "platform/panels.h"
 #include "platform/threads.h"
 

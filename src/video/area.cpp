@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "app/launch.h"
+#include "platform/dispatch.h"
 #include "platform/runtime_lock.h"
 #include "platform/windows.h"
 #include "text/glyphs.h"

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "app/delegate.h"
-#include "app/launch.h"
 #include "app/lookups.h"
 #include "app/placement.h"
 #include "platform/bundle.h"
+#include "platform/dispatch.h"
 #include "platform/runtime_lock.h"
 #include "tools/checked.h"
 #include "tools/convert.h"

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "app/lookups.h"
-#include "app/launch.h"
 #include "events/event.h"
 #include "events/menuitems.h"
+#include "platform/dispatch.h"
 #include "platform/pages.h"
 #include "platform/runtime_lock.h"
 #include "platform/threads.h"

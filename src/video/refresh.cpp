@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/delegate.h"
-#include "app/launch.h"
 #include "app/lookups.h"
 #include "platform/clock.h"
+#include "platform/dispatch.h"
 #include "platform/runtime_lock.h"
 #include "platform/threads.h"
 #include "platform/windows.h"

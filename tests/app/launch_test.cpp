@@ -17,6 +17,7 @@
 #include "app/launch.h"
 #include "app/lookups.h"
 #include "platform/application.h"
+#include "platform/dispatch.h"
 #include "platform/textviews.h"
 #include "platform/threads.h"
 #include "platform/windows.h"

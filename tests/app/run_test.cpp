@@ -7,8 +7,8 @@
 #include <QTimer>
 #include <atomic>
 
-#include "app/launch.h"
 #include "kolvane/run.h"
+#include "platform/dispatch.h"
 #include "support.h"
 #include "tools/tables.h"
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/delegate.h"
-#include "app/launch.h"
 #include "app/lookups.h"
 #include "app/textwindows.h"
+#include "platform/dispatch.h"
 #include "platform/pasteboard.h"
 #include "platform/runtime_lock.h"
 #include "platform/textviews.h"

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "app/delegate.h"
-#include "app/launch.h"
 #include "events/event.h"
 #include "game/demo.h"
 #include "platform/application.h"
+#include "platform/dispatch.h"
 #include "platform/threads.h"
 #include "support.h"
 #include "tools/convert.h"

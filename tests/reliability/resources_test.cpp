@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "app/delegate.h"
-#include "app/launch.h"
 #include "game/demo.h"
 #include "platform/application.h"
 #include "platform/bundle.h"
+#include "platform/dispatch.h"
 #include "platform/sound.h"
 #include "support.h"
 #include "text/font.h"
