@@ -9,6 +9,11 @@ foreach(lib kolvane_core kolvane_headless)
     -fsanitize-coverage-ignorelist=${CMAKE_CURRENT_SOURCE_DIR}/fuzz/coverage_ignore.txt)
   target_link_options(${lib} INTERFACE -fsanitize=address,undefined)
 endforeach()
+# The examples link the same objects through the programmers' archive, which carries no link
+# options of its own.
+if(TARGET kolvane_library)
+  target_link_options(kolvane_library INTERFACE -fsanitize=address,undefined)
+endif()
 
 add_library(kolvane_fuzz_support STATIC fuzz/window_boot.cpp)
 target_link_libraries(kolvane_fuzz_support PUBLIC kolvane_core)
