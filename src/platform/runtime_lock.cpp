@@ -167,7 +167,10 @@ t_RuntimeUnlocked::~t_RuntimeUnlocked() {
 
 unsigned long long t_RuntimeEntries() { return g_entries; }
 
-void t_RuntimeOtherWrite() { ++g_foreign; }
+void t_RuntimeOtherWrite() {
+  ++g_entries;
+  ++g_foreign;
+}
 
 void t_RuntimeEntriesUncounted() { tl_uncounted = true; }
 

@@ -1,7 +1,7 @@
 // The text cursor: home, end, tabs, steps with wrap and scroll, clearing, the visible cursor.
 // Every step works in the text window; the visible cursor is an inverted cell, counted so that
 // nested on/off pairs draw it only once. The memory is written only through t_PrintSymbol and,
-// when a step scrolls, t_MoveMemory.
+// when a step scrolls, t_MoveCells.
 #include "text/cursor.h"
 
 #include "platform/runtime_lock.h"

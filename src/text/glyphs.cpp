@@ -15,6 +15,7 @@
 #include "platform/runtime_lock.h"
 #include "tools/log.h"
 #include "video/changes.h"
+#include "video/tracking.h"
 #include "video/memory.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -401,12 +402,12 @@ struct Kernel24 {
     // lane of g, row b's the high lane.
     const __m256i rowA = _mm256_permute4x64_epi64(g, 0x44), rowB = _mm256_permute4x64_epi64(g, 0xEE);
     const __m256i e0 = _mm256_shuffle_epi8(rowA, _mm256_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5,
-                                                                   6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10));
+                                                                  6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10));
     const __m256i e1 = _mm256_shuffle_epi8(g, _mm256_setr_epi8(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15,
-                                                                15, 15, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5));
-    const __m256i e2 = _mm256_shuffle_epi8(rowB, _mm256_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10, 10,
-                                                                   11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15,
-                                                                   15));
+                                                               15, 15, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5));
+    const __m256i e2 =
+        _mm256_shuffle_epi8(rowB, _mm256_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10, 10, 11, 11, 11, 12,
+                                                   12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15));
     const __m256i o1 = blended(e1, 1);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(a), blended(e0, 0));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(a + 32), _mm256_castsi256_si128(o1));
@@ -449,9 +450,9 @@ struct Kernel<32> : ChannelWeights {
 
   KOLVANE_AVX2 static void put(uint8_t* a, uint8_t* b, __m256i v) {
     const __m256i keep = _mm256_set1_epi32(0xFF);
-    const __m256i old = _mm256_inserti128_si256(
-        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a))),
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)), 1);
+    const __m256i old =
+        _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a))),
+                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)), 1);
     const __m256i out = _mm256_or_si256(_mm256_and_si256(old, keep), v);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(a), _mm256_castsi256_si128(out));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(b), _mm256_extracti128_si256(out, 1));
@@ -536,8 +537,8 @@ struct RunKernel {
   KOLVANE_AVX2 void piece(__m256i g, uint8_t* a, uint8_t* b, int64_t k) const {
     if constexpr (Depth == 1) {
       // Each group of eight bytes reversed, so that the movemask puts pixel 0 into bit 7.
-      const __m256i reverse = _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3,
-                                               2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
+      const __m256i reverse = _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2,
+                                               1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
       const uint32_t bits = uint32_t(_mm256_movemask_epi8(_mm256_shuffle_epi8(runValues(runs, g), reverse)));
       const uint16_t rowA = uint16_t(bits), rowB = uint16_t(bits >> 16);
       std::memcpy(a + k / 8, &rowA, 2);
@@ -679,9 +680,8 @@ void putPixel(int64_t depth, uint8_t* p, int64_t px, unsigned g, unsigned inkInd
 
 // Pixel by pixel, each written only where all its bytes lie inside [low, high], and only the
 // glyph bytes that the font's data holds.
-void drawPartialCell(int64_t depth, int64_t base, int64_t stride, int64_t low, int64_t high, int64_t px0,
-                     int64_t py0, int64_t fw, int64_t fh, const uint8_t* glyph, int64_t available, unsigned ink,
-                     unsigned paper) {
+void drawPartialCell(int64_t depth, int64_t base, int64_t stride, int64_t low, int64_t high, int64_t px0, int64_t py0,
+                     int64_t fw, int64_t fh, const uint8_t* glyph, int64_t available, unsigned ink, unsigned paper) {
   uint8_t* const memory = t_Memory.data();
   for (int64_t r = 0; r < fh; ++r) {
     int64_t n = available - r * fw;
@@ -737,33 +737,6 @@ Drawn drawGlyph(const t_Window& w, const t_Font& font, uint8_t code, unsigned in
 std::atomic<bool> g_redrawSkipAllowed{true};
 constexpr int64_t kMostRecordedCells = 1 << 16;
 
-bool disjoint(int64_t a0, int64_t a1, int64_t b0, int64_t b1) { return a1 < a0 || b1 < b0 || a1 < b0 || b1 < a0; }
-
-// A row of 1 or 4 bits ending inside a byte shares it with the next row. The records of a
-// program's own layout can say anything.
-bool keptApart(uint8_t k) {
-  const int64_t last = int64_t(t_Memory.size()) - 1;
-  auto graphic = [last](const t_Window& w, int64_t& a, int64_t& b) {
-    a = w.MemoryStart < 0 ? 0 : w.MemoryStart, b = w.MemoryEnd < last ? w.MemoryEnd : last;
-  };
-  const t_Window& w = t_Windows[k];
-  if ((__int128(w.Width) * w.BitDepth) % 8 != 0) return false;
-  int64_t g0 = 0, g1 = 0;
-  graphic(w, g0, g1);
-  const int64_t t0 = w.TextMemoryStart, t1 = w.TextMemoryEnd;
-  if (!disjoint(g0, g1, t0, t1)) return false;
-  for (uint8_t j = 0; j < 8; ++j) {
-    const t_Window& o = t_Windows[j];
-    if (j == k || !o.Initialized || o.TextMemoryStart < 0) continue;
-    int64_t h0 = 0, h1 = 0;
-    graphic(o, h0, h1);
-    if (!disjoint(g0, g1, h0, h1) || !disjoint(g0, g1, o.TextMemoryStart, o.TextMemoryEnd) ||
-        !disjoint(t0, t1, h0, h1) || !disjoint(t0, t1, o.TextMemoryStart, o.TextMemoryEnd))
-      return false;
-  }
-  return true;
-}
-
 // The record of cell (x, y), which lies in the grid; none outside an entry that only cells can
 // have written in (now 0), and none for a grid larger than any screen's or a layout whose blocks
 // overlap.
@@ -775,7 +748,7 @@ t_DrawnCell* drawnCell(uint8_t window, const t_Window& w, int64_t x, int64_t y, 
   if (d.checked == now) return nullptr;
   d.checked = now;
   // Both sides are at least 1 here.
-  if (!keptApart(window) || w.TextWidth > kMostRecordedCells || w.TextHeight > kMostRecordedCells / w.TextWidth)
+  if (!t_CellsKeptApart(window) || w.TextWidth > kMostRecordedCells || w.TextHeight > kMostRecordedCells / w.TextWidth)
     return nullptr;
   if (d.width != w.TextWidth || d.height != w.TextHeight || d.font != w.Font.Data.data() ||
       d.high != uint32_t(now >> 32)) {
@@ -822,8 +795,6 @@ bool productAbove(int64_t a, int64_t b, int64_t limit) {
 bool t_GlyphVectorPath(bool enabled) { return g_vectorAllowed.exchange(enabled); }
 
 t_DrawnCells t_Drawn[8];
-
-bool t_CellsKeptApart(uint8_t window) { return window <= 7 && window < t_Windows.size() && keptApart(window); }
 
 // An entry of the other kind: no record kept before counts after.
 bool t_GlyphRedrawSkip(bool enabled) {

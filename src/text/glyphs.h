@@ -37,11 +37,6 @@ struct t_DrawnCells {
 };
 extern t_DrawnCells t_Drawn[8];
 
-// Whether cells drawn into the window can change nothing but their own bytes and text-plane
-// entries: its rows are whole bytes, and its two blocks overlap neither each other nor those of
-// a window that t_PrintSymbol draws into. With the lock held.
-bool t_CellsKeptApart(uint8_t window);
-
 // The colour byte that t_PrintSymbol stores for a colour given: ink and paper exchanged while the
 // window prints inverse. The palette is constant, so the indices stand for the colours.
 inline uint8_t t_StoredColour(const t_Window& w, uint8_t colour) {
@@ -59,8 +54,7 @@ inline t_DrawnCell* t_ReadyDrawnCells(uint8_t window, const t_Window& w, unsigne
 }
 
 // The record of cell (x, y) while the window's records are fit for stamp now; none otherwise.
-inline t_DrawnCell* t_ReadyDrawnCell(uint8_t window, const t_Window& w, int64_t x, int64_t y,
-                                     unsigned long long now) {
+inline t_DrawnCell* t_ReadyDrawnCell(uint8_t window, const t_Window& w, int64_t x, int64_t y, unsigned long long now) {
   t_DrawnCell* cells = t_ReadyDrawnCells(window, w, now);
   if (!cells || x < 1 || y < 1 || x > w.TextWidth || y > w.TextHeight) return nullptr;
   return &cells[std::size_t((y - 1) * w.TextWidth + (x - 1))];

@@ -83,7 +83,7 @@ void printMapped(uint8_t window, int64_t n, bool anyCode) {
   w.TextColor = r.Colour;
 }
 
-// Printing writes the memory only through t_PrintSymbol and, when it scrolls, t_MoveMemory.
+// Printing writes the memory only through t_PrintSymbol and, when it scrolls, t_MoveCells.
 template <class Codes>
 void printCodes(uint8_t window, const Codes& codes) {
   t_RuntimeGuard guard{t_CellsOnly{}};

@@ -35,12 +35,12 @@ bool fullWidth(const t_Window& w) { return w.TextFirstColumn == 1 && w.TextLastC
 // Move arithmetic in 128 bits: the font's cell size is any 64-bit number t_WindowFont was given.
 using Wide = __int128;
 
-// t_MoveMemory of only those bytes whose source and destination both lie in [first, end): a move
+// t_MoveCells of only those bytes whose source and destination both lie in [first, end): a move
 // worked out from a font whose cells do not fit the grid stays inside the window's own block.
 void moveWithin(Wide source, Wide destination, Wide count, int64_t first, int64_t end) {
   const Wide lo = std::max({Wide(0), first - source, first - destination});
   const Wide hi = std::min({count, end - source, end - destination});
-  if (lo < hi) t_MoveMemory(int64_t(source + lo), int64_t(destination + lo), int64_t(hi - lo));
+  if (lo < hi) t_MoveCells(int64_t(source + lo), int64_t(destination + lo), int64_t(hi - lo));
 }
 
 // One past the last byte of the picture (Height rows), never past the graphic block.

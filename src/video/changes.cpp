@@ -15,6 +15,7 @@
 #include "text/glyphs.h"
 #include "video/image.h"
 #include "video/memory.h"
+#include "video/tracking.h"
 
 namespace {
 struct Columns {
@@ -206,9 +207,8 @@ bool marksTell(const Shown& s, uint8_t window, const t_Window& w) {
   const Marks& m = g_marks[window];
   const int64_t fw = w.Font.Width, fh = w.Font.Height;
   return !m.all && s.foreign == t_RuntimeForeignEntries() && m.width == w.TextWidth && m.height == w.TextHeight &&
-         m.count <= m.width * m.height / 8 &&
-         fw > 0 && fh > 0 && fw <= s.width / m.width && fh <= s.height / m.height && w.MemoryStart >= 0 &&
-         t_CellsKeptApart(window);
+         m.count <= m.width * m.height / 8 && fw > 0 && fh > 0 && fw <= s.width / m.width &&
+         fh <= s.height / m.height && w.MemoryStart >= 0 && t_CellsKeptApart(window);
 }
 
 // Converts the changed runs into the kept picture and takes their bytes into the copy: of the

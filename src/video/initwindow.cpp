@@ -18,6 +18,7 @@
 #include "video/area.h"
 #include "video/image.h"
 #include "video/memory.h"
+#include "video/tracking.h"
 #include "video/refresh.h"
 
 namespace {
@@ -65,6 +66,7 @@ void deleteBlocks(uint8_t window, const std::string& P) {
     const int64_t count = b.last - b.first + 1;
     if (count > 0 && b.first >= 0 && b.last + D < static_cast<int64_t>(t_Memory.size()))
       std::memmove(t_Memory.data() + b.first + D, t_Memory.data() + b.first, static_cast<std::size_t>(count));
+    t_NoteRawBytes(b.first + D, b.last + D + 1);
     t_WriteLine(P + (b.text ? " moving text block for win #" : " moving graphic block for win #") + num(b.window) +
                 "$" + hex8(b.first) + "..." + hex8(b.last) + " to" + "$" + hex8(b.first + D) + "..." +
                 hex8(b.last + D));
@@ -294,4 +296,5 @@ void t_ClearWindowMemory(uint8_t window) {
       std::memset(memory + colours, w.TextColor, static_cast<std::size_t>(cells));
     }
   }
+  t_NoteRawWrite(window);
 }

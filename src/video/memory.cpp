@@ -10,6 +10,7 @@
 #include "platform/dispatch.h"
 #include "platform/pages.h"
 #include "platform/runtime_lock.h"
+#include "video/tracking.h"
 #include "platform/threads.h"
 #include "tools/log.h"
 #include "tools/tables.h"
@@ -98,15 +99,35 @@ t_RGBColor t_PaletteColor(int64_t index) {
   return t_RGBColor{255, t_PaletteRed[index], t_PaletteGreen[index], t_PaletteBlue[index]};
 }
 
+namespace {
+// Whether the bytes [source, source + count) and [destination, destination + count) lie in the
+// memory; a range outside it is never touched.
+bool movable(int64_t source, int64_t destination, int64_t count) {
+  const int64_t size = static_cast<int64_t>(t_Memory.size());
+  return count >= 1 && source >= 0 && destination >= 0 && count <= size && source <= size - count &&
+         destination <= size - count;
+}
+
+// memmove copies overlapping ranges as if from the safe end.
+void moveBytes(int64_t source, int64_t destination, int64_t count) {
+  std::memmove(t_Memory.data() + destination, t_Memory.data() + source, static_cast<std::size_t>(count));
+}
+}  // namespace
+
 void t_MoveMemory(int64_t source, int64_t destination, int64_t count) {
   if (count < 1) return;
   t_RuntimeGuard guard;
-  t_RuntimeOtherWrite();
-  const int64_t size = static_cast<int64_t>(t_Memory.size());
-  // A range outside the memory is never touched.
-  if (source < 0 || destination < 0 || count > size || source > size - count || destination > size - count) return;
-  // memmove copies overlapping ranges as if from the safe end.
-  std::memmove(t_Memory.data() + destination, t_Memory.data() + source, static_cast<std::size_t>(count));
+  if (!movable(source, destination, count)) return;
+  moveBytes(source, destination, count);
+  t_NoteRawBytes(destination, destination + count);
+}
+
+void t_MoveCells(int64_t source, int64_t destination, int64_t count) {
+  if (count < 1) return;
+  t_RuntimeGuard guard;
+  if (!movable(source, destination, count)) return;
+  moveBytes(source, destination, count);
+  t_NoteCellsMoved();
 }
 
 void t_AddMenuAction(int64_t tag) {

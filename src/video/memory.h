@@ -99,7 +99,11 @@ extern const uint8_t t_PaletteBlue[16];
 void t_InitMemory();
 void t_EnsureMemory();
 t_RGBColor t_PaletteColor(int64_t index);
+// A raw write: never inside a t_CellsOnly entry.
 void t_MoveMemory(int64_t source, int64_t destination, int64_t count);
+// The same move for a scroll of a window's cells, inside its own blocks: allowed in a
+// t_CellsOnly entry.
+void t_MoveCells(int64_t source, int64_t destination, int64_t count);
 void t_AddMenuAction(int64_t tag);
 
 // Common checks of the graphic-window operations. Each writes the operation's line on failure:
@@ -114,8 +118,7 @@ inline bool t_CheckGraphicWindow(const char* name, uint8_t window) {
   return t_GraphicWindowReady(window) || t_WindowCheckFailed(name, window);
 }
 inline bool t_CheckTextWindow(const char* name, uint8_t window) {  // ... and a text plane
-  return (t_GraphicWindowReady(window) && t_Windows[window].TextMemoryStart >= 0) ||
-         t_WindowCheckFailed(name, window);
+  return (t_GraphicWindowReady(window) && t_Windows[window].TextMemoryStart >= 0) || t_WindowCheckFailed(name, window);
 }
 // The record of a window that passes t_CheckTextWindow, none otherwise (runtime lock held).
 inline t_Window* t_TextWindow(const char* name, uint8_t window) {

@@ -24,6 +24,7 @@
 #include "video/image.h"
 #include "video/lowres.h"
 #include "video/refresh.h"
+#include "video/tracking.h"
 #include "video_fixture.h"
 
 using namespace videotest;
@@ -376,8 +377,8 @@ TEST(VideoShown, CellsDrawnAloneAreAllAPictureCompares) {
     for (int step = 0; step < 60; ++step) {
       for (int i = 0, n = 1 + int(random() % 4); i < n; ++i) {
         if (random() % 2) {
-          t_PrintSymbol(2, uint8_t(32 + random() % 95), uint8_t(random()), 1 + int64_t(random() % uint64_t(w.TextWidth)),
-                        1 + int64_t(random() % uint64_t(w.TextHeight)));
+          t_PrintSymbol(2, uint8_t(32 + random() % 95), uint8_t(random()),
+                        1 + int64_t(random() % uint64_t(w.TextWidth)), 1 + int64_t(random() % uint64_t(w.TextHeight)));
         } else {
           t_Color(2, int64_t(random() % 16));
           t_Plot(2, int64_t(random() % uint64_t(w.TextWidth / 2)), int64_t(random() % uint64_t(2 * w.TextHeight)));
@@ -399,7 +400,7 @@ TEST(VideoShown, ACellComparedAloneLeavesTheRowsBelowComparedAgain) {
     ASSERT_TRUE(pictureAsTheViewTakesIt(2));
     t_PrintSymbol(2, ' ', 0x04, 1, 1);  // the first cell all in colour 4
     ASSERT_TRUE(pictureAsTheViewTakesIt(2));
-    t_PrintSymbol(2, ' ', 0x04, 1, 2);  // the cell below, alike
+    t_PrintSymbol(2, ' ', 0x04, 1, 2);      // the cell below, alike
     t_ImageRef picture = t_WindowImage(2);  // an entry of the program's: every row compared
     ASSERT_TRUE(picture);
     EXPECT_EQ(firstDifference(picture->Pixels, fullBuild(2), 64), "") << "depth " << depth;
@@ -423,4 +424,58 @@ TEST(VideoShown, CellsDrawnIntoAnOverlappingWindowAreSeen) {
   ASSERT_TRUE(picture);
   EXPECT_EQ(firstDifference(picture->Pixels, fullBuild(3), 320), "");
   EXPECT_EQ(firstDifference(picture->Pixels, fullBuild(2), 320), "");
+}
+
+// A program that edits its window's record so that the picture reads past the block's end, or
+// from a start moved without its end: cells printed into the next window are seen in both.
+TEST(VideoShown, ARecordEditedToReadAnotherWindowsBlockShowsItsCells) {
+  for (int variant : {0, 1}) {
+    initWindow(3, 24, 320, 96);  // blocks are handed out downwards: window 3's lie above
+    shownWindow(2, 24, 320, 96, false);
+    t_WindowVisible(3, true);
+    const t_Window two = record(2), three = record(3);
+    ASSERT_LT(two.MemoryEnd, three.MemoryStart);
+    edit(2, [&](t_Window& w) {
+      if (variant == 0)
+        w.Height = (three.MemoryEnd + 1 - w.MemoryStart) / (w.Width * 3);  // rows reaching into window 3
+      else
+        w.MemoryStart = three.MemoryStart;  // MemoryEnd left as it was
+    });
+    ASSERT_TRUE(pictureAsTheViewTakesIt(2));
+    ASSERT_TRUE(pictureAsTheViewTakesIt(3));
+    t_Print(3, "Hallo, Fenster drei");
+    t_PrintSymbol(3, 'W', 0x1E, 1, 2);
+    for (uint8_t window : {uint8_t(2), uint8_t(3)}) {
+      t_ImageRef picture = pictureAsTheViewTakesIt(window);
+      ASSERT_TRUE(picture);
+      EXPECT_EQ(firstDifference(picture->Pixels, fullBuild(window), 320), "")
+          << "variant " << variant << " window " << int(window);
+    }
+    edit(2, [&](t_Window& w) { w = two; });
+  }
+}
+
+// Writes through the scoped access reach the next picture, also from a stretch whose entries are
+// not counted; a window that is no graphic window gives no bytes to write.
+TEST(VideoShown, WritesThroughTheScopedAccessAreSeen) {
+  for (int64_t depth : {1, 4, 8, 16, 24, 32}) {
+    shownWindow(2, depth, 203, 70, false);
+    ASSERT_TRUE(pictureAsTheViewTakesIt(2));
+    {
+      const t_RuntimeEntriesUncountedScope uncounted;
+      t_VideoWriteAccess access(2);
+      ASSERT_TRUE(access.Data());
+      ASSERT_EQ(access.Window(), &t_Windows[2]);
+      for (int64_t i = 0; i < access.Size(); i += 97) access.Data()[i] ^= 0xA5;
+      access.Data()[access.Size() - 1] ^= 0xFF;
+    }
+    t_ImageRef picture = pictureAsTheViewTakesIt(2);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(firstDifference(picture->Pixels, fullBuild(2), 203), "") << "depth " << depth;
+  }
+  for (uint8_t window : {uint8_t(8), uint8_t(12), uint8_t(255)}) {
+    t_VideoWriteAccess access(window);
+    EXPECT_EQ(access.Data(), nullptr);
+    EXPECT_EQ(access.Size(), 0);
+  }
 }
