@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "app/delegate.h"
 #include "events/event.h"
 #include "events/viewgate.h"
 #include "platform/clock.h"

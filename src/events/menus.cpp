@@ -4,9 +4,9 @@
 #include <string>
 
 #include "app/lookups.h"
-#include "app/placement.h"
 #include "app/textwindows.h"
 #include "events/event.h"
+#include "events/menuitems.h"
 #include "platform/clock.h"
 #include "platform/dispatch.h"
 #include "platform/pasteboard.h"
@@ -181,12 +181,56 @@ char32_t plainCharacter(char32_t c) {
   if ((c >= 134 && c <= 137) || (c >= 142 && c <= 153) || c == 158) return U'+';
   return c;
 }
+// Items the window system adds to the Edit and Window menus that the runtime has no use for.
+void removeMenuClutter() {
+  const char* const editItems[] = {"Special Characters\u2026", "Emoji & Symbols", "Emoji & Symbole",
+                                   "Start Dictation\u2026", "Diktat starten \u2026"};
+  for (const char* item : editItems) {
+    for (const char* menu : {"Bearbeiten", "Edit"}) {
+      const int64_t index = t_MenuItemIndex(menu, item);
+      if (index >= 0) t_MenuItemDelete(menu, index);
+    }
+  }
+  // A separator left at the end of the menu.
+  for (const char* menu : {"Bearbeiten", "Edit"})
+    if (t_MenuItemTitle(menu, 65535).empty()) t_MenuItemDelete(menu, 65535);
+
+  for (const char* item : {"Tile Window to Left of Screen", "Tile Window to Right of Screen", "Vollbildmodus"}) {
+    int64_t index = t_MenuItemIndex("Fenster", item);
+    if (index >= 0) {
+      t_WriteLine(std::string("*** Found Fenster Menu Item ") + item);
+      t_MenuItemDelete("Fenster", index);
+    }
+    index = t_MenuItemIndex("Window", item);
+    if (index >= 0) {
+      t_WriteLine(std::string("*** Found Window Menu Item ") + item);
+      t_MenuItemDelete("Window", index);
+    }
+  }
+}
 }  // namespace
 
 std::string plainscreentext(const std::string& text) {
   std::u32string scalars = utf8toscalars(text);
   for (char32_t& c : scalars) c = plainCharacter(c);
   return scalarstoutf8(scalars);  // surrogates and values above U+10FFFF become U+0000
+}
+
+void t_AddMenuAction(int64_t tag) {
+  t_RuntimeGuard guard;
+  t_MenuAction action;
+  action.Tag = tag;
+  action.Action = tag;
+  t_MenuActions.push_back(action);
+}
+
+void t_SetUpMenuActions() {
+  {
+    t_RuntimeGuard guard;
+    for (int64_t tag = 200; tag <= 231; ++tag) t_AddMenuAction(tag);
+    for (int64_t tag = 110; tag <= 114; ++tag) t_AddMenuAction(tag);
+  }
+  removeMenuClutter();
 }
 
 int64_t t_MenuActionIndex(int64_t tag) {

@@ -3,8 +3,6 @@
 
 #include <string>
 
-#include "app/delegate.h"
-#include "app/textwindows.h"
 #include "events/event.h"
 #include "events/viewgate.h"
 #include "platform/clock.h"

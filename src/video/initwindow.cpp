@@ -8,7 +8,6 @@
 
 #include "app/delegate.h"
 #include "app/lookups.h"
-#include "app/placement.h"
 #include "platform/bundle.h"
 #include "platform/dispatch.h"
 #include "platform/runtime_lock.h"

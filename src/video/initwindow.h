@@ -4,6 +4,4 @@
 #include <cstdint>
 #include <string>
 
-#include "text/font.h"
-
 void t_ClearWindowMemory(uint8_t window);

@@ -5,8 +5,7 @@
 #include <cstring>
 
 #include "app/lookups.h"
-#include "events/event.h"
-#include "events/menuitems.h"
+#include "events/menus.h"
 #include "platform/dispatch.h"
 #include "platform/pages.h"
 #include "platform/runtime_lock.h"
@@ -34,33 +33,6 @@ void freezeRuntimeAtExit() {
   (void)held;
 }
 
-// Items the window system adds to the Edit and Window menus that the runtime has no use for.
-void removeMenuClutter() {
-  const char* const editItems[] = {"Special Characters\u2026", "Emoji & Symbols", "Emoji & Symbole",
-                                   "Start Dictation\u2026", "Diktat starten \u2026"};
-  for (const char* item : editItems) {
-    for (const char* menu : {"Bearbeiten", "Edit"}) {
-      const int64_t index = t_MenuItemIndex(menu, item);
-      if (index >= 0) t_MenuItemDelete(menu, index);
-    }
-  }
-  // A separator left at the end of the menu.
-  for (const char* menu : {"Bearbeiten", "Edit"})
-    if (t_MenuItemTitle(menu, 65535).empty()) t_MenuItemDelete(menu, 65535);
-
-  for (const char* item : {"Tile Window to Left of Screen", "Tile Window to Right of Screen", "Vollbildmodus"}) {
-    int64_t index = t_MenuItemIndex("Fenster", item);
-    if (index >= 0) {
-      t_WriteLine(std::string("*** Found Fenster Menu Item ") + item);
-      t_MenuItemDelete("Fenster", index);
-    }
-    index = t_MenuItemIndex("Window", item);
-    if (index >= 0) {
-      t_WriteLine(std::string("*** Found Window Menu Item ") + item);
-      t_MenuItemDelete("Window", index);
-    }
-  }
-}
 }  // namespace
 
 void t_InitMemory() {
@@ -76,10 +48,8 @@ void t_InitMemory() {
     platform::reserveOnHugePages(t_Memory, static_cast<std::size_t>(t_MemorySize));
     t_Memory.assign(static_cast<std::size_t>(t_MemorySize), 255);
     t_Windows.assign(8, t_Window{});
-    for (int64_t tag = 200; tag <= 231; ++tag) t_AddMenuAction(tag);
-    for (int64_t tag = 110; tag <= 114; ++tag) t_AddMenuAction(tag);
   }
-  removeMenuClutter();
+  t_SetUpMenuActions();
   t_OnMainThread([] { t_SetUpPasteboardTextView(); }, true);
   t_MemoryReady.store(true);
   t_WriteLine("t_InitMemory: End.");
@@ -128,14 +98,6 @@ void t_MoveCells(int64_t source, int64_t destination, int64_t count) {
   if (!movable(source, destination, count)) return;
   moveBytes(source, destination, count);
   t_NoteCellsMoved();
-}
-
-void t_AddMenuAction(int64_t tag) {
-  t_RuntimeGuard guard;
-  t_MenuAction action;
-  action.Tag = tag;
-  action.Action = tag;
-  t_MenuActions.push_back(action);
 }
 
 bool t_WindowCheckFailed(const char* name, uint8_t window) {

@@ -104,7 +104,6 @@ void t_MoveMemory(int64_t source, int64_t destination, int64_t count);
 // The same move for a scroll of a window's cells, inside its own blocks: allowed in a
 // t_CellsOnly entry.
 void t_MoveCells(int64_t source, int64_t destination, int64_t count);
-void t_AddMenuAction(int64_t tag);
 
 // Common checks of the graphic-window operations. Each writes the operation's line on failure:
 // "<name>: Window is not a graphic window." or "<name>: Window #<n> not initialized.".

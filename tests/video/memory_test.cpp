@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "events/event.h"
+#include "events/menus.h"
 #include "platform/menus.h"
 #include "platform/qt/native.h"
 #include "platform/threads.h"
