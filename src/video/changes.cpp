@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/clock.h"
 #include "platform/runtime_lock.h"
 #include "text/glyphs.h"
 #include "video/image.h"
@@ -34,6 +35,9 @@ struct Shown {
   // t_RuntimeForeignEntries when the copy was last brought up to date: while it stays, only
   // t_PrintSymbol's cells can have written the memory, and the marks below say which.
   unsigned long long foreign = ~0ull;
+  // When the copy was last compared with the whole block: writes no entry announced are found
+  // by the next such comparison.
+  int64_t comparedInFull = 0;
   std::vector<Columns> pending;  // per row
   // Per row: its bytes in the copy equal those of the row above (rows of whole bytes only), so
   // the row above in the memory, just found equal to the copy, stands in for the copy's row.
@@ -76,6 +80,14 @@ void restartMarks(uint8_t window, const t_Window& w) {
   m.any = false;
   m.all = false;
 }
+
+bool fullComparisonDue(const Shown& s) {
+  return platform::absoluteMilliseconds() - s.comparedInFull >= kFullComparisonMilliseconds;
+}
+
+// Whether the memory may differ from the copy: a counted entry came since, or the period of the
+// full comparison is over.
+bool comparisonDue(const Shown& s) { return t_RuntimeEntries() != s.current || fullComparisonDue(s); }
 
 bool sameLayout(const Shown& s, const t_Window& w) {
   return s.valid && s.depth == w.BitDepth && s.width == w.Width && s.height == w.Height && s.start == w.MemoryStart;
@@ -225,7 +237,8 @@ void bringUpToDate(Shown& s, uint8_t window, const t_Window& w, std::vector<t_Ch
     std::memcpy(s.copy.data() + run.FirstByte, block + run.FirstByte, std::size_t(run.EndByte - run.FirstByte));
     if (pendingToo) addPending(s, run.Row, run.FirstColumn, run.EndColumn);
   };
-  if (marksTell(s, window, w)) {
+  const bool full = fullComparisonDue(s);
+  if (!full && marksTell(s, window, w)) {
     // Only the cells drawn since, row by row of pixels, each row's cells from left to right.
     const Marks& m = g_marks[window];
     const int64_t fw = w.Font.Width, fh = w.Font.Height;
@@ -249,6 +262,7 @@ void bringUpToDate(Shown& s, uint8_t window, const t_Window& w, std::vector<t_Ch
       for (int64_t k = std::max(noted + 1, r); k <= r + 1; ++k) noteLikeAbove(s, noted = k);
   } else {
     compareAll(s, block, bytes, rowByRow, runs, apply);
+    if (full) s.comparedInFull = platform::absoluteMilliseconds();
   }
   restartMarks(window, w);
   s.foreign = t_RuntimeForeignEntriesSeen();
@@ -316,9 +330,9 @@ bool t_ChangesPossible(uint8_t window, const t_Window& w) {
     s.missed = true;
     return false;
   }
-  // Nothing can have changed while no other thread took the runtime lock: every write of the
-  // memory, the program's own included, is made under it.
-  return !sameLayout(s, w) || s.missed || s.anyPending || t_RuntimeEntries() != s.current;
+  // Nothing the runtime wrote can have changed while no counted entry took the lock; what a
+  // thread wrote without it is found by the full comparison.
+  return !sameLayout(s, w) || s.missed || s.anyPending || comparisonDue(s);
 }
 
 t_Changes t_TakeChanges(uint8_t window, const t_Window& w) {
@@ -326,8 +340,7 @@ t_Changes t_TakeChanges(uint8_t window, const t_Window& w) {
   if (window > 7 || w.Height <= 0) return changes;
   Shown& s = g_shown[window];
   s.drawn = false;
-  if (!sameLayout(s, w) || s.missed ||
-      (t_RuntimeEntries() != s.current && s.handedOut->load(std::memory_order_acquire) != 0)) {
+  if (!sameLayout(s, w) || s.missed || (comparisonDue(s) && s.handedOut->load(std::memory_order_acquire) != 0)) {
     // No picture to bring up to date, or none shown: the view draws the whole of a new one.
     changes.Whole = true;
     s.showingWhole = true;
@@ -335,7 +348,7 @@ t_Changes t_TakeChanges(uint8_t window, const t_Window& w) {
     return changes;
   }
   std::vector<t_ChangedRun> runs;
-  if (t_RuntimeEntries() != s.current) bringUpToDate(s, window, w, runs, false);
+  if (comparisonDue(s)) bringUpToDate(s, window, w, runs, false);
   if (s.anyPending) {
     // In row order with the new runs, for joining them into rectangles.
     std::vector<t_ChangedRun> all;
@@ -377,7 +390,7 @@ t_ImageRef t_ChangedPicture(uint8_t window, const t_Window& w) {
   if (window > 7) return nullptr;
   Shown& s = g_shown[window];
   if (!sameLayout(s, w)) return nullptr;
-  if (t_RuntimeEntries() == s.current) return handOut(s);
+  if (!comparisonDue(s)) return handOut(s);
   if (s.handedOut->load(std::memory_order_acquire) != 0) return nullptr;
   std::vector<t_ChangedRun> runs;
   bringUpToDate(s, window, w, runs, true);
@@ -404,6 +417,7 @@ t_ImageRef t_KeepPicture(uint8_t window, const t_Window& w, t_ImageRef picture, 
   s.handedOut = std::make_shared<std::atomic<int>>(0);
   s.current = t_RuntimeEntriesSeen();
   s.foreign = t_RuntimeForeignEntriesSeen();
+  s.comparedInFull = platform::absoluteMilliseconds();
   restartMarks(window, w);
   // Every pixel is new; unless a refresh draws them now, they wait for the next one.
   s.pending.assign(std::size_t(s.height), Columns{});

@@ -202,3 +202,68 @@ TEST(LockConcurrency, OneThreadAtATimeIsFavoured) {
       0x100000);
   ASSERT_TRUE(test::pumpUntil([&] { return held.load(); }));
 }
+
+// The favoured thread takes and gives the lock as fast as it can, with holds of a few steps,
+// while other threads come in one at a time now and then: each of their takes meets a favoured
+// take in flight, whose hold only the barrier makes them see in time. Not one increment is lost.
+TEST(LockConcurrency, SparseTakesBesideABusyFavouredThreadLoseNoIncrement) {
+  if (!t_RuntimeFavourAvailable()) GTEST_SKIP() << "no membarrier here: no thread is ever favoured";
+  constexpr long kOtherRounds = 100000;
+  constexpr int kOthers = 2;
+  struct Count {
+    std::atomic<int> ready{0};
+    std::atomic<bool> go{false};
+    std::atomic<int> ended{0};
+    std::atomic<bool> favoured{false};
+    std::atomic<long> favouredRounds{0};
+    long value = 0;  // under the lock
+  };
+  auto count = std::make_shared<Count>();
+  auto add = [](Count& c) {
+    const long before = c.value;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    c.value = before + 1;
+  };
+  platform::startThread(
+      [count, add] {
+        {
+          t_RuntimeFavoured scope;
+          count->favoured = t_RuntimeFavouredByMe();
+          count->ready.fetch_add(1);
+          while (!count->go.load()) std::atomic_signal_fence(std::memory_order_seq_cst);
+          // Until the others are done, so that every one of their takes meets it.
+          long rounds = 0;
+          for (; count->ended.load(std::memory_order_relaxed) != kOthers; ++rounds) {
+            t_RuntimeGuard guard;
+            add(*count);
+          }
+          count->favouredRounds = rounds;
+        }
+        count->ended.fetch_add(1);
+      },
+      0x100000);
+  for (int t = 0; t < kOthers; ++t)
+    platform::startThread(
+        [count, add, t] {
+          count->ready.fetch_add(1);
+          while (!count->go.load()) std::atomic_signal_fence(std::memory_order_seq_cst);
+          unsigned spin = 12345u + unsigned(t);
+          for (long i = 0; i < kOtherRounds; ++i) {
+            // A pause of varying length outside the lock, so that the takes fall anywhere in the
+            // favoured thread's loop.
+            spin = spin * 1103515245u + 12345u;
+            for (unsigned k = 0, n = (spin >> 16) % 512; k < n; ++k)
+              std::atomic_signal_fence(std::memory_order_seq_cst);
+            t_RuntimeGuard guard;
+            add(*count);
+          }
+          count->ended.fetch_add(1);
+        },
+        0x100000);
+  while (count->ready.load() != kOthers + 1) platform::sleepFor(0, 100000);
+  count->go = true;
+  ASSERT_TRUE(test::pumpUntil([&] { return count->ended.load() == kOthers + 1; }, 120000));
+  EXPECT_TRUE(count->favoured.load());
+  t_RuntimeGuard guard;
+  EXPECT_EQ(count->value, count->favouredRounds.load() + kOthers * kOtherRounds);
+}

@@ -479,3 +479,22 @@ TEST(VideoShown, WritesThroughTheScopedAccessAreSeen) {
     EXPECT_EQ(access.Size(), 0);
   }
 }
+
+// Bytes written past every door of the change tracking, here in an entry of the lock that counts
+// for nothing, as a thread that takes no lock would write them: no refresh is asked for, yet the
+// full comparison of the visible window brings them to the screen within its period.
+TEST(VideoShown, AWriteNoEntryAnnouncedReachesTheScreen) {
+  for (int64_t depth : {4, 24}) {
+    shownWindow(0, depth, 320, 160, true);
+    settle();
+    {
+      const t_RuntimeEntriesUncountedScope uncounted;
+      t_RuntimeGuard guard;
+      const t_Window& w = t_Windows[0];
+      for (int64_t a = w.MemoryStart + 3000; a < w.MemoryStart + 3100; ++a) t_Memory[std::size_t(a)] ^= 0x5A;
+    }
+    EXPECT_TRUE(test::pumpUntil([] { return firstDifference(shownPixels(0), fullBuild(0), 320).empty(); },
+                                20 * int(kFullComparisonMilliseconds)))
+        << "depth " << depth;
+  }
+}
