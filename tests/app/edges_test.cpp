@@ -9,8 +9,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "child.h"
@@ -108,6 +110,82 @@ TEST(ProcessEdgesTest, WithoutADisplayOneLineAndStatusOne) {
   EXPECT_NE(err.find("Anzeige"), std::string::npos);
   EXPECT_EQ(out, "");
   test::stopChild(child);
+}
+
+namespace {
+// An X display number that no server on this machine serves (neither its socket file nor the
+// abstract socket of that name exists).
+std::string unservedDisplay() {
+  std::ifstream unixSockets("/proc/net/unix");
+  const std::string sockets((std::istreambuf_iterator<char>(unixSockets)), std::istreambuf_iterator<char>());
+  for (int n = 49; n < 400; ++n) {
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+    if (!std::filesystem::exists(socket) && sockets.find(socket + "\n") == std::string::npos)
+      return ":" + std::to_string(n);
+  }
+  return "";
+}
+
+struct Started {
+  int status = -1;
+  std::string out, err;
+};
+
+Started runWith(const std::vector<std::pair<std::string, std::string>>& set) {
+  test::ChildOptions options;
+  options.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"};
+  options.set = set;
+  test::Child child = test::startChild(options);
+  Started started;
+  if (child.pid <= 0) return started;
+  test::readUntil(
+      child.err, started.err, [](const std::string&) { return false; }, 20000);
+  test::readUntil(
+      child.out, started.out, [](const std::string&) { return false; }, 1000);
+  started.status = test::waitForChild(child.pid, 20000);
+  if (started.status != -1) child.pid = -1;
+  test::stopChild(child);
+  return started;
+}
+}  // namespace
+
+// A display that is set but answers not (a stale DISPLAY of a remote shell, a Wayland socket that
+// is gone) ends like no display at all: one German line naming what was set, status 1, none of
+// Qt's own English lines and no abort.
+TEST(ProcessEdgesTest, ADisplayThatIsSetButNotThereGivesOneLineAndStatusOne) {
+  const std::string display = unservedDisplay();
+  ASSERT_FALSE(display.empty());
+  const std::string wayland = "kolvane-missing-" + std::to_string(getpid());
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> set;
+    std::vector<std::string> named;  // what the line must name
+  };
+  const std::vector<Case> cases = {
+      {{{"DISPLAY", display}}, {"DISPLAY=" + display}},
+      {{{"WAYLAND_DISPLAY", wayland}}, {"WAYLAND_DISPLAY=" + wayland}},
+      {{{"DISPLAY", display}, {"WAYLAND_DISPLAY", wayland}}, {"DISPLAY=" + display, "WAYLAND_DISPLAY=" + wayland}},
+      {{{"DISPLAY", display}, {"QT_QPA_PLATFORM", "xcb"}}, {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb"}},
+      {{{"WAYLAND_DISPLAY", wayland}, {"XDG_SESSION_TYPE", "wayland"}, {"QT_QPA_PLATFORM", "wayland"}},
+       {"WAYLAND_DISPLAY=" + wayland}},
+      // A host that is no number and a value with a line end in it: still one line.
+      {{{"DISPLAY", "unix:" + display.substr(1) + ".0\nzweite Zeile"}},
+       {"DISPLAY=unix:" + display.substr(1) + ".0?zweite Zeile"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named.front());
+    const Started run = runWith(c.set);
+    ASSERT_NE(run.status, -1) << "the application did not end";
+    ASSERT_TRUE(WIFEXITED(run.status)) << "signal " << (WIFSIGNALED(run.status) ? WTERMSIG(run.status) : 0) << "\n"
+                                       << run.err;
+    EXPECT_EQ(WEXITSTATUS(run.status), 1);
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;  // exactly one line
+    EXPECT_EQ(run.err.rfind("kolvane: Die grafische Anzeige ist nicht erreichbar: ", 0), 0u) << run.err;
+    for (const std::string& name : c.named) EXPECT_NE(run.err.find(name), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("Reinstalling"), std::string::npos);
+    EXPECT_EQ(run.err.find("qt.qpa"), std::string::npos);
+    EXPECT_EQ(run.out, "");
+  }
 }
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)

@@ -2,6 +2,7 @@
 // desktop's clipboard manager when the user quits (under Xvfb, with a stand-in manager).
 #include <QApplication>
 #include <QGuiApplication>
+#include <QImage>
 #include <QTest>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -37,6 +38,7 @@
 // After gtest and Qt: Xlib defines None and other plain names as macros.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 extern char** environ;
 
@@ -298,6 +300,84 @@ TEST(ClipboardHandOver, AManagerThatDoesNotAnswerHoldsTheExitUpOneSecondAtMost) 
   EXPECT_TRUE(contains(run.targets, "SAVE_TARGETS")) << ::testing::PrintToString(run.targets);
   // Qt itself would wait five seconds for the manager; a coarse bound well below that.
   EXPECT_LT(run.seconds, 3.5);
+}
+
+namespace {
+// One window property as 32-bit items (Xlib hands them over as longs) or as bytes.
+std::vector<unsigned long> cardinals(Display* display, Window window, const char* name) {
+  std::vector<unsigned long> items;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1 << 24, False, AnyPropertyType, &type,
+                         &format, &count, &after, &data) == Success &&
+      data && format == 32)
+    items.assign(reinterpret_cast<unsigned long*>(data), reinterpret_cast<unsigned long*>(data) + count);
+  if (data) XFree(data);
+  return items;
+}
+
+std::string desktopEntryValue(const std::string& key) {
+  std::ifstream entry(std::string(KOLVANE_SOURCE_DIR) + "/packaging/io.github.kolvane.Kolvane.desktop");
+  std::string line;
+  while (std::getline(entry, line))
+    if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
+  return "";
+}
+}  // namespace
+
+// On a real X display the game window carries the icon's pixels in _NET_WM_ICON (among smaller
+// sizes for task bars), and its WM_CLASS is the desktop entry's StartupWMClass, so docks put the
+// window under the menu entry.
+TEST(TaskBar, TheWindowsCarryTheIconAndTheDesktopEntrysClass) {
+  if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is missing: no X display to look at";
+  const std::string wmClass = desktopEntryValue("StartupWMClass");
+  ASSERT_FALSE(wmClass.empty()) << "the desktop entry names no StartupWMClass";
+  QImage icon(QString::fromUtf8(KOLVANE_SOURCE_DIR "/packaging/kolvane.png"));
+  ASSERT_FALSE(icon.isNull());
+  icon = icon.convertToFormat(QImage::Format_ARGB32);
+  XServer x;
+  ASSERT_FALSE(x.display.empty()) << x.server->text;
+  Child app({kExecutable}, {"DISPLAY=" + x.display, "QT_QPA_PLATFORM=xcb"});
+  ASSERT_TRUE(app.readUntil("applicationDidFinishLaunching: End.", 10000)) << app.text;
+  std::string found;
+  for (int i = 0; i < 100 && found.empty(); ++i) {
+    found = output("DISPLAY=" + x.display + " xdotool search --onlyvisible --name '^Kolvane$' 2>/dev/null | head -1");
+    if (found.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_FALSE(found.empty()) << "no game window";
+  Display* display = XOpenDisplay(x.display.c_str());
+  ASSERT_NE(display, nullptr);
+  const Window window = std::stoul(found);
+
+  XClassHint hint{};
+  ASSERT_NE(XGetClassHint(display, window, &hint), 0);
+  const std::string instance = hint.res_name ? hint.res_name : "", className = hint.res_class ? hint.res_class : "";
+  XFree(hint.res_name);
+  XFree(hint.res_class);
+  EXPECT_EQ(className, wmClass);
+  EXPECT_EQ(instance, wmClass);
+
+  // _NET_WM_ICON: width, height, then width × height pixels 0xAARRGGBB, one entry after another.
+  const std::vector<unsigned long> items = cardinals(display, window, "_NET_WM_ICON");
+  std::vector<int> sizes;
+  bool pixelsMatch = false;
+  for (std::size_t at = 0; at + 2 <= items.size();) {
+    const std::size_t w = items[at], h = items[at + 1];
+    ASSERT_LE(at + 2 + w * h, items.size()) << "a truncated entry";
+    sizes.push_back(int(w));
+    if (int(w) == icon.width() && int(h) == icon.height()) {
+      pixelsMatch = true;
+      for (int y = 0; y < icon.height() && pixelsMatch; ++y)
+        for (int px = 0; px < icon.width() && pixelsMatch; ++px)
+          pixelsMatch = (items[at + 2 + std::size_t(y) * w + std::size_t(px)] & 0xffffffffu) == icon.pixel(px, y);
+    }
+    at += 2 + w * h;
+  }
+  XCloseDisplay(display);
+  EXPECT_TRUE(pixelsMatch) << "no entry holds the icon's own pixels; sizes " << ::testing::PrintToString(sizes);
+  EXPECT_NE(std::find(sizes.begin(), sizes.end(), 32), sizes.end()) << ::testing::PrintToString(sizes);
 }
 
 namespace {

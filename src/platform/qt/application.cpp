@@ -4,12 +4,17 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QIcon>
+#include <QPixmap>
 #include <QTimer>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
+#include "platform/bundle.h"
 #include "platform/entry_points.h"
 #include "platform/main_queue.h"
 #include "platform/process.h"
@@ -33,13 +38,86 @@ bool displayAvailable() {
   [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line, std::strlen(line));
   return false;
 }
+
+// A display that is set but answers not (a stale DISPLAY, a WAYLAND_DISPLAY without its socket)
+// ends in Qt's fatal message during the application's construction. Until that construction is
+// through, Qt's messages wait here; a fatal one gives our German line instead and status 1.
+struct Held {
+  QtMsgType type;
+  QByteArray category;
+  QString text;
+};
+QtMessageHandler g_previousHandler = nullptr;
+std::vector<Held>* g_held = nullptr;
+
+// The variable's value as it may stand in one line: control characters become '?'.
+std::string shown(const char* name) {
+  std::string value = std::getenv(name);
+  for (char& c : value)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  return std::string(name) + "=" + value;
+}
+
+[[noreturn]] void displayUnreachable() {
+  std::string named;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    if (!isSet(name)) continue;
+    named += named.empty() ? "" : ", ";
+    named += shown(name);
+  }
+  const std::string line = "kolvane: Die grafische Anzeige ist nicht erreichbar: " + named + ".\n";
+  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
+  ::_exit(1);
+}
+
+void holdMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtFatalMsg) displayUnreachable();
+  g_held->push_back({type, QByteArray(context.category ? context.category : ""), text});
+}
+
+QApplication* constructApplication(int& argc, char** argv) {
+  std::vector<Held> held;
+  g_held = &held;
+  g_previousHandler = qInstallMessageHandler(holdMessage);
+  auto* app = new QApplication(argc, argv);
+  qInstallMessageHandler(g_previousHandler);
+  g_held = nullptr;
+  for (const Held& message : held) {
+    const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
+    if (g_previousHandler)
+      g_previousHandler(message.type, context, message.text);
+    else
+      qt_message_output(message.type, context, message.text);
+  }
+  return app;
+}
+
+// The icon at the sizes docks and task bars ask for, drawn from the one picture.
+QIcon kolvaneIcon() {
+  const QPixmap picture(QStringLiteral(":/kolvane/kolvane.png"));
+  QIcon icon(picture);
+  for (int size : {16, 24, 32, 48, 64, 128})
+    icon.addPixmap(picture.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  return icon;
+}
 }  // namespace
+
+// The icon lives in the executable, so an installed or moved program always has it.
+static void initIconResource() { Q_INIT_RESOURCE(kolvane); }
 
 namespace platform {
 void bootApplication(int& argc, char** argv) {
   if (g_app) return;
   QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-  g_app = new QApplication(argc, argv);
+  g_app = constructApplication(argc, argv);
+  initIconResource();
+  QApplication::setWindowIcon(kolvaneIcon());
+  // The application itself: docks match its windows to its desktop entry (Wayland by this
+  // name, X by WM_CLASS, whose class is the application's name).
+  if (hasBundle()) {
+    QGuiApplication::setApplicationName(QStringLiteral("kolvane"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.kolvane.Kolvane"));
+  }
   // Hiding windows never ends the application; only Beenden does.
   g_app->setQuitOnLastWindowClosed(false);
   qt::installGermanTexts();
