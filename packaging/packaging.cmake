@@ -90,7 +90,7 @@ file(READ ${CMAKE_CURRENT_LIST_DIR}/description CPACK_DEBIAN_KOLVANE_DESCRIPTION
 # the libraries to this list.
 set(CPACK_DEBIAN_KOLVANE_PACKAGE_DEPENDS "qt6-translations-l10n")
 if(NOT CPACK_DEBIAN_PACKAGE_SHLIBDEPS)
-  string(PREPEND CPACK_DEBIAN_KOLVANE_PACKAGE_DEPENDS "libc6, libstdc++6, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libsndfile1, libpulse0, ")
+  string(PREPEND CPACK_DEBIAN_KOLVANE_PACKAGE_DEPENDS "libc6, libstdc++6, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libsndfile1, libpulse0, libwebp7, ")
 endif()
 
 # kolvane-dev: for programmers.

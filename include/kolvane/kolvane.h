@@ -4,9 +4,9 @@
 /// with a character grid, control codes, lo-res blocks, line input, key, mouse and menu events,
 /// files and sounds. Include kolvane/kolvane.h and see its files: kolvane/run.h (the entry),
 /// kolvane/windows.h, kolvane/text.h, kolvane/input.h, kolvane/lowres.h, kolvane/area.h,
-/// kolvane/font.h, kolvane/image.h, kolvane/events.h, kolvane/tools.h, kolvane/sound.h and
-/// kolvane/files.h. Build with `pkg-config --cflags --libs kolvane`, or in CMake with
-/// find_package(Kolvane) and the target Kolvane::kolvane.
+/// kolvane/font.h, kolvane/image.h, kolvane/recording.h, kolvane/events.h, kolvane/tools.h,
+/// kolvane/sound.h and kolvane/files.h. Build with `pkg-config --cflags --libs kolvane`, or in
+/// CMake with find_package(Kolvane) and the target Kolvane::kolvane.
 
 /// \file
 /// Everything a Kolvane program uses. Write a routine that takes no arguments, hand it to
@@ -37,6 +37,7 @@
 #include "kolvane/image.h"
 #include "kolvane/input.h"
 #include "kolvane/lowres.h"
+#include "kolvane/recording.h"
 #include "kolvane/run.h"
 #include "kolvane/sound.h"
 #include "kolvane/text.h"

@@ -112,8 +112,10 @@ TEST(MenuModel, RemovingAnItemShowsInEveryBar) {
   EXPECT_EQ(platform::menuItemTitleAt(edit, 1), "Fensteraktion");
   for (NativeWindow* w : g_windows) {
     QMenu* shown = w->menuBar->actions()[1]->menu();
-    ASSERT_EQ(shown->actions().size(), 2);
+    // The two items left, then the layer's separator and recording item.
+    ASSERT_EQ(shown->actions().size(), 4);
     EXPECT_EQ(shown->actions()[1]->text(), "Fensteraktion");
+    EXPECT_EQ(shown->actions()[3]->text(), "Aufnahme starten");
   }
   platform::menuRemoveItemAt(edit, 5);  // out of range: nothing
   platform::menuRemoveItemAt(edit, -1);

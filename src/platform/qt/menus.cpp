@@ -1,7 +1,7 @@
 // The one menu model: German menus whose QMenu objects sit in every window's menu bar, so a
-// change to a menu shows in every bar. Every item but Beenden and Vollbild reports to
-// MenuHandler; Vollbild and its separator belong to the layer alone, unseen by the runtime's
-// positions and counts.
+// change to a menu shows in every bar. Every item but Beenden, Vollbild and the recording reports to
+// MenuHandler; Vollbild, Aufnahme starten and their separators belong to the layer alone, unseen
+// by the runtime's positions and counts.
 #include <QAction>
 #include <QKeySequence>
 #include <algorithm>
@@ -22,6 +22,7 @@ namespace {
 int g_menuBarHeight = 0;
 QAction* g_quitAction = nullptr;
 QAction* g_fullScreenAction = nullptr;
+QAction* g_recordingAction = nullptr;
 std::vector<QAction*> g_layerItems;
 
 // The items of a menu as the runtime sees them.
@@ -77,6 +78,7 @@ void keyEquivalent(const QAction* action, std::string& key, uint64_t& mask) {
 // Quitting ends the process at once: a program thread that waits cannot hold up the exit. Only
 // the clipboard's hand-over to the clipboard manager comes first, for one second at most.
 void quit() {
+  endAllRecordings();  // their files complete before anything else ends
   applicationWillTerminate();
   try {
     std::thread([] {
@@ -99,6 +101,10 @@ void itemChosen(NativeMenu* menu, QAction* action) {
   }
   if (action == g_fullScreenAction) {
     toggleFullScreen();
+    return;
+  }
+  if (action == g_recordingAction) {
+    toggleRecording();
     return;
   }
   t_MenuItemInfo info;
@@ -132,11 +138,15 @@ void buildMenus() {
                                           {"Beenden", 0, QKeySequence(Qt::CTRL | Qt::Key_Q)},
                                       });
   g_quitAction = file->actions().back();
-  addMenu("Bearbeiten", {
-                            {"Bild kopieren", 110, ctrlShift(Qt::Key_P)},
-                            {"Text kopieren", 111, ctrlShift(Qt::Key_C)},
-                            {"Fensteraktion", 113, ctrlShift(Qt::Key_A)},
-                        });
+  NativeMenu* edit = addMenu("Bearbeiten", {
+                                               {"Bild kopieren", 110, ctrlShift(Qt::Key_P)},
+                                               {"Text kopieren", 111, ctrlShift(Qt::Key_C)},
+                                               {"Fensteraktion", 113, ctrlShift(Qt::Key_A)},
+                                           });
+  g_layerItems.push_back(edit->addSeparator());
+  g_recordingAction = addItem(edit, {"Aufnahme starten", 0, ctrlShift(Qt::Key_R)});
+  g_layerItems.push_back(g_recordingAction);
+  addRecordingItem(edit, g_recordingAction);
   std::vector<ItemEntry> windows;
   static std::vector<QByteArray> titles;  // the item texts must outlive the entries
   for (int n = 0; n < 8; ++n) {

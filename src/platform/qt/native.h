@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -109,6 +110,19 @@ int menuBarHeight();
 void buildMenus();
 // Vollbild: the active graphic window full screen, or back from it.
 void toggleFullScreen();
+
+// Recording (recording.cpp): the menu item that starts and ends it for the active graphic
+// window; each picture a view paints; the ends by hiding and by Beenden; the runtime's title,
+// which a recording window shows with a note.
+void addRecordingItem(NativeMenu* menu, QAction* item);
+void toggleRecording();
+void recordShownPicture(NativeView* view, const t_Image& picture);
+void endRecording(NativeView* view);
+void endAllRecordings();
+void showRuntimeTitle(NativeWindow* window, const QString& title);
+QString runtimeTitle(const NativeWindow* window);
+// Tests see every picture a recording is given, with its time in ms since the start.
+void watchRecordedPictures(std::function<void(int window, const t_Image& picture, int64_t at)> watch);
 QMenuBar* makeMenuBar(QWidget* window);
 void buildInterface();
 

@@ -379,10 +379,10 @@ void setWindowFrame(NativeWindow* window, Rect frame) {
 }
 
 void setWindowTitle(NativeWindow* window, const std::string& title) {
-  if (window) window->setWindowTitle(QString::fromStdString(title));
+  if (window) showRuntimeTitle(window, QString::fromStdString(title));
 }
 
-std::string windowTitle(NativeWindow* window) { return window ? window->windowTitle().toStdString() : std::string(); }
+std::string windowTitle(NativeWindow* window) { return window ? runtimeTitle(window).toStdString() : std::string(); }
 
 void setWindowStyleMask(NativeWindow* window, int mask) {
   if (!window || window->styleMask == mask) return;
@@ -413,6 +413,7 @@ void orderOut(NativeWindow* window) {
   // the window manager deliver its close request over and over).
   NativeWindow* main = g_windows[12];
   if (window == main && !anyWindowVisible(main)) return;
+  if (window->view) endRecording(window->view);  // a hidden window shows nothing to record
   window->hide();
   if (main && !anyWindowVisible()) {
     main->show();
