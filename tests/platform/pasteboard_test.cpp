@@ -1,6 +1,8 @@
 // The general pasteboard over the real clipboard, and the text windows' text views.
 #include <QApplication>
 #include <QClipboard>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -95,9 +97,14 @@ TEST(TextViews, StringFontAndFrames) {
   EXPECT_EQ(platform::textViewString(view), "Zeile 1\nZeile 2 äöü");
   platform::setTextViewString(view, "");
   EXPECT_EQ(platform::textViewString(view), "");
-  // A font that is not installed gives the fixed-width system font at the size asked for.
+  // A font that is not installed gives one whose glyphs have equal advances, at the size asked
+  // for; fontconfig's fixed-pitch flag is not what counts.
   platform::setTextViewFont(view, "Menlo", 12);
-  EXPECT_TRUE(QFontInfo(view->font()).fixedPitch());
+  const QFontMetricsF metrics(view->font());
+  EXPECT_GT(metrics.horizontalAdvance('i'), 0);
+  for (QChar c : QStringLiteral(u"W\u00e4\u2502"))
+    EXPECT_EQ(metrics.horizontalAdvance(c), metrics.horizontalAdvance('i'))
+        << QFontInfo(view->font()).family().toStdString();
   EXPECT_EQ(view->font().pointSizeF(), 12);
   platform::disableTextSubstitutions(view);
   platform::setTextViewNeedsDisplay(view);

@@ -1,6 +1,5 @@
 // The interface description: eight graphic windows with their views, the pasteboard, virtual
 // printer and system console windows, the main and preferences windows; all hidden at launch.
-#include <QFontDatabase>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -38,9 +37,7 @@ NativeTextView* makeTextView(NativeWindow* window, bool readOnly) {
   auto* view = new NativeTextView(window->content);
   view->setReadOnly(readOnly);
   view->setLineWrapMode(QPlainTextEdit::NoWrap);
-  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  font.setPointSizeF(12);
-  view->setFont(font);
+  view->setFont(textFont(QStringLiteral("Menlo"), 12));
   return view;
 }
 

@@ -140,6 +140,10 @@ void handOverClipboard();
 // Loads Qt's German translation (once); false when it is not installed.
 bool installGermanTexts();
 
+// The text windows' font: the family asked for where its glyphs have equal advances, else the
+// system's fixed-width font where they do, else DejaVu Sans Mono.
+QFont textFont(const QString& family, double points);
+
 // A title without '&' mnemonics ("&&" stands for '&').
 std::string plainTitle(const QString& title);
 }  // namespace platform::qt

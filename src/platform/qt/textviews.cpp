@@ -2,12 +2,45 @@
 // for the ruler. Frames are measured in the content area from its bottom-left corner.
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <cmath>
 
 #include "platform/qt/native.h"
 #include "platform/textviews.h"
 
 using namespace platform::qt;
+
+namespace {
+// Narrow and wide letters, an umlaut, the printer box's line, a space and a digit.
+const QString kProbe = QStringLiteral(u"iW\u00e4\u2502 0m");
+
+// Measured, not read from QFontInfo::fixedPitch(): fontconfig marks not every monospaced font as
+// such ("Noto Sans Mono" carries no spacing). A character missing from the font is measured in
+// the font Qt draws it with instead.
+bool hasEqualAdvances(const QFont& font) {
+  const QFontMetricsF metrics(font);
+  const qreal advance = metrics.horizontalAdvance(kProbe.at(0));
+  for (QChar c : kProbe)
+    if (std::abs(metrics.horizontalAdvance(c) - advance) > 0.01) return false;
+  return advance > 0;
+}
+}  // namespace
+
+namespace platform::qt {
+QFont textFont(const QString& family, double points) {
+  QFont asked(family);
+  asked.setPointSizeF(points);
+  if (QFontInfo(asked).family().compare(family, Qt::CaseInsensitive) == 0 && hasEqualAdvances(asked)) return asked;
+  QFont system = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  system.setPointSizeF(points);
+  if (hasEqualAdvances(system)) return system;
+  // The package depends on fonts-dejavu-core.
+  QFont dejaVu(QStringLiteral("DejaVu Sans Mono"));
+  dejaVu.setStyleHint(QFont::TypeWriter);
+  dejaVu.setPointSizeF(points);
+  return dejaVu;
+}
+}  // namespace platform::qt
 
 namespace platform {
 void setTextViewString(NativeTextView* view, const std::string& text) {
@@ -17,15 +50,7 @@ void setTextViewString(NativeTextView* view, const std::string& text) {
 std::string textViewString(NativeTextView* view) { return view ? view->toPlainText().toStdString() : std::string(); }
 
 void setTextViewFont(NativeTextView* view, const std::string& name, double size) {
-  if (!view) return;
-  QFont font(QString::fromStdString(name));
-  font.setPointSizeF(size);
-  // A font that is not installed falls back to the system's fixed-width font.
-  if (QFontInfo(font).family().compare(font.family(), Qt::CaseInsensitive) != 0) {
-    font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSizeF(size);
-  }
-  view->setFont(font);
+  if (view) view->setFont(textFont(QString::fromStdString(name), size));
 }
 
 // A plain text edit makes none of these substitutions; nothing to switch off.
