@@ -13,7 +13,9 @@ bool soundIsPlaying(NativeSound* sound);
 // Starts playback and returns at once; silent when there is no sound server.
 void soundPlay(NativeSound* sound);
 void beep();
-// For tests: how often soundPlay was asked to play this sound, and how often beep was called.
+// For tests: how often soundPlay was asked to play this sound, how often beep was called, and
+// how often soundNamed was asked for any sound.
 uint64_t soundRequests(NativeSound* sound);
 uint64_t beepRequests();
+uint64_t soundLookups();
 }  // namespace platform

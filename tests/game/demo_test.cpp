@@ -371,5 +371,20 @@ TEST_F(DemoPieces, RunStartsAtColumn19TowardThePaddle) {
   EXPECT_EQ(t_Scrn(P, 19, BallY / 3), 2);
   EXPECT_FALSE(DemoFrame());
   EXPECT_EQ(BallX, 18);
+
+  // Over many runs the start takes every step from -2 to 2 and rows from the whole field.
+  std::set<int64_t> steps;
+  int64_t lowest = 119, highest = 0;
+  for (int i = 0; i < 300; ++i) {
+    DemoStartRun();
+    ASSERT_GE(BallY, 0);
+    ASSERT_LE(BallY, 119);
+    steps.insert(StepY);
+    lowest = std::min(lowest, BallY);
+    highest = std::max(highest, BallY);
+  }
+  EXPECT_EQ(steps, (std::set<int64_t>{-2, -1, 0, 1, 2}));
+  EXPECT_LT(lowest, 10);
+  EXPECT_GT(highest, 109);
 }
 }  // namespace

@@ -68,11 +68,22 @@ TEST(Sound, TheLayerDecodesBothFiles) {
 }
 
 TEST(Sound, PlayingWritesNothingAndReturnsAtOnce) {
+  NativeSound* const click = platform::soundNamed("click.aif");
+  NativeSound* const warning = platform::soundNamed("sysbeep.aif");
+  const uint64_t clicks = platform::soundRequests(click), warnings = platform::soundRequests(warning);
+  const uint64_t beeps = platform::beepRequests(), lookups = platform::soundLookups();
   test::OutputCapture out;
   playsysbeep();  // before any other sound use
   for (int i = 0; i < 12; ++i) playclick();
   playsysbeep();
   EXPECT_TRUE(out.lines().empty());
+  // Each sound asked for at least once (a request while it still plays is dropped), no beep,
+  // and each file looked up once.
+  EXPECT_GE(platform::soundRequests(click) - clicks, 1u);
+  EXPECT_LE(platform::soundRequests(click) - clicks, 12u);
+  EXPECT_GE(platform::soundRequests(warning) - warnings, 1u);
+  EXPECT_EQ(platform::beepRequests(), beeps);
+  EXPECT_EQ(platform::soundLookups() - lookups, 2u);
   waitUntilQuiet();
 }
 
@@ -81,25 +92,35 @@ TEST(Sound, MissingFilesFallBackToTheBeep) {
   fs::create_directories(bundle / "Contents" / "Resources");
   platform::setBundlePath(bundle.string());
   ASSERT_EQ(platform::soundNamed("click.aif"), nullptr);
+  const uint64_t beeps = platform::beepRequests(), lookups = platform::soundLookups();
   test::OutputCapture out;
   for (int i = 0; i < 12; ++i) playclick();
   playsysbeep();
+  EXPECT_EQ(platform::beepRequests() - beeps, 13u) << "every request beeps";
   // The lookup is not tried again once it failed, even when the file appears later.
   fs::copy_file(fs::path(KOLVANE_TEST_BUNDLE) / "Contents/Resources/click.aif",
                 bundle / "Contents/Resources/click.aif");
   playclick();
+  EXPECT_EQ(platform::beepRequests() - beeps, 14u);
+  EXPECT_EQ(platform::soundLookups() - lookups, 2u) << "one lookup for each sound";
   EXPECT_TRUE(out.lines().empty());
   platform::setBundlePath(KOLVANE_TEST_BUNDLE);
   fs::remove_all(bundle);
 }
 
 TEST(SoundConcurrency, FirstRequestsFromSeveralThreadsAtOnce) {
+  const uint64_t beeps = platform::beepRequests(), lookups = platform::soundLookups();
   std::vector<std::thread> threads;
   for (int t = 0; t < 6; ++t)
     threads.emplace_back([t] {
       for (int i = 0; i < 20; ++i) (t % 2 == 0) ? playclick() : playsysbeep();
     });
   for (auto& t : threads) t.join();
+  // Both files found, each looked up once although the first requests raced.
+  EXPECT_EQ(platform::soundLookups() - lookups, 2u);
+  EXPECT_GE(platform::soundRequests(platform::soundNamed("click.aif")), 1u);
+  EXPECT_GE(platform::soundRequests(platform::soundNamed("sysbeep.aif")), 1u);
+  EXPECT_EQ(platform::beepRequests(), beeps);
   waitUntilQuiet();
 }
 // A valid file in a format the sound server refuses (16-bit at 1,000,000 Hz) counts as missing:

@@ -108,12 +108,10 @@ TEST(Rnd, MinusOneGivesTheWhole63BitNumber) {
 }
 
 TEST(Rnd, NegativeBoundsFollowTruncatingRemainder) {
-  // n + 1 = -4: the remainder of a non-negative number keeps its sign, so 0 to 3.
-  for (int i = 0; i < 100; ++i) {
-    const int64_t r = rnd(-5);
-    EXPECT_GE(r, 0);
-    EXPECT_LE(r, 3);
-  }
+  // n + 1 = -4: the remainder of a non-negative number keeps its sign, so 0 to 3, each of them.
+  std::set<int64_t> seen;
+  for (int i = 0; i < 400; ++i) seen.insert(rnd(-5));
+  EXPECT_EQ(seen, (std::set<int64_t>{0, 1, 2, 3}));
   const int64_t r = rnd(INT64_MAX);  // n + 1 wraps: R itself
   EXPECT_GE(r, 0);
 }

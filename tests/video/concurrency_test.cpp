@@ -59,7 +59,7 @@ TEST(VideoConcurrency, TwoThreadsStartingTheMemoryCreateItOnce) {
   EXPECT_TRUE(t_MemoryReady.load());
   int starts = 0;
   for (const auto& l : videotest::lines(out)) starts += l == "t_InitMemory: Start.";
-  EXPECT_LE(starts, 1);
+  EXPECT_EQ(starts, 1);
   t_RuntimeGuard guard;
   EXPECT_EQ(t_MenuActions.size(), 37u);
 }

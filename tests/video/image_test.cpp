@@ -155,13 +155,17 @@ TEST(VideoImage, IllegalDepthInARecordGivesNoPicture) {
 TEST(VideoImage, TimingFieldsAreWritten) {
   shown(6, 24, 1280, 800);
   const int64_t before = platform::absoluteMilliseconds();
+  const int64_t beforeUs = platform::absoluteMicroseconds();
   const t_ImageRef image = t_WindowImage(6);
+  const int64_t afterUs = platform::absoluteMicroseconds();
   const int64_t after = platform::absoluteMilliseconds();
   ASSERT_TRUE(image);
   const t_Window w = record(6);
   EXPECT_GE(w.UpdateFinished, before);
   EXPECT_LE(w.UpdateFinished, after);
-  EXPECT_GE(w.UpdateDuration, 0);
+  // Converting a million pixels takes some microseconds, and no more than the whole call took.
+  EXPECT_GT(w.UpdateDuration, 0);
+  EXPECT_LE(w.UpdateDuration, afterUs - beforeUs);
 }
 
 // A picture still held keeps its pixels while newer ones are built; released ones are reused.

@@ -128,5 +128,6 @@ TEST(VideoRefresh, DeferredUpdateDrawsAtTheNextPass) {
   const int64_t drawn = record(2).UpdateFinished;
   platform::sleepFor(0, 3000000);
   t_WindowUpdate(2, true);
+  EXPECT_EQ(record(2).UpdateFinished, drawn) << "a deferred update drew at once";
   EXPECT_TRUE(test::pumpUntil([&] { return record(2).UpdateFinished > drawn; }));
 }

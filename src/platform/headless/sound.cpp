@@ -19,9 +19,11 @@ namespace {
 std::mutex g_mutex;
 std::map<std::string, std::unique_ptr<NativeSound>> g_sounds;  // never freed: handles stay valid
 std::atomic<uint64_t> g_beeps{0};
+std::atomic<uint64_t> g_lookups{0};
 }  // namespace
 
 NativeSound* soundNamed(const std::string& fileName) {
+  g_lookups.fetch_add(1);
   std::lock_guard<std::mutex> lock(g_mutex);
   auto it = g_sounds.find(fileName);
   if (it == g_sounds.end()) {
@@ -45,4 +47,5 @@ void soundPlay(NativeSound* sound) {
 void beep() { g_beeps.fetch_add(1); }
 uint64_t soundRequests(NativeSound* sound) { return sound ? sound->requests.load() : 0; }
 uint64_t beepRequests() { return g_beeps.load(); }
+uint64_t soundLookups() { return g_lookups.load(); }
 }  // namespace platform

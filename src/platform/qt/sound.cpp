@@ -41,6 +41,7 @@ struct NativeSound {
 namespace {
 std::mutex g_mutex;
 std::atomic<uint64_t> g_beeps{0};
+std::atomic<uint64_t> g_lookups{0};
 // Never destroyed: a detached player thread may still write its sound's flag while the process exits.
 auto& g_sounds = *new std::map<std::string, std::unique_ptr<NativeSound>>;
 
@@ -147,6 +148,7 @@ void player(NativeSound* sound) {
 
 namespace platform {
 NativeSound* soundNamed(const std::string& fileName) {
+  g_lookups.fetch_add(1);
   std::lock_guard<std::mutex> lock(g_mutex);
   auto it = g_sounds.find(fileName);
   if (it == g_sounds.end()) it = g_sounds.emplace(fileName, decode(resourcePath(fileName))).first;
@@ -159,8 +161,8 @@ void soundPlay(NativeSound* sound) {
   if (sound) sound->requests.fetch_add(1);
   // Without a server a click is as silent as the player would leave it; waking the player for
   // each of a fast game's clicks cost about a fifth of its frames.
-  if (sound && std::chrono::steady_clock::now().time_since_epoch().count() <
-                   sound->silentUntil.load(std::memory_order_relaxed))
+  if (sound &&
+      std::chrono::steady_clock::now().time_since_epoch().count() < sound->silentUntil.load(std::memory_order_relaxed))
     return;
   if (!sound || sound->playing.exchange(true)) return;
   std::lock_guard<std::mutex> lock(sound->mutex);
@@ -182,4 +184,5 @@ void beep() {
 
 uint64_t soundRequests(NativeSound* sound) { return sound ? sound->requests.load() : 0; }
 uint64_t beepRequests() { return g_beeps.load(); }
+uint64_t soundLookups() { return g_lookups.load(); }
 }  // namespace platform
