@@ -100,4 +100,23 @@ void BM_DrawPlayfield(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DrawPlayfield)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// A paddle move with its frame's pause at the typed delay (none at 0 or below), beside a plain
+// sleep of the same length: the pause adds nothing of its own.
+void BM_PaddleMove(benchmark::State& state) {
+  setUpGameWindow();
+  for (auto _ : state) {
+    Delay = state.range(0);
+    BallY = 60;
+    StepY = 1;
+    MovePaddle();
+  }
+  Delay = 0;
+}
+BENCHMARK(BM_PaddleMove)->Arg(300)->Arg(120)->Arg(0)->Arg(-5)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_SleepFloor(benchmark::State& state) {
+  for (auto _ : state) platform::sleepFor(0, state.range(0) * 1000000);
+}
+BENCHMARK(BM_SleepFloor)->Arg(300)->Arg(120)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 }  // namespace

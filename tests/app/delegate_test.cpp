@@ -60,9 +60,9 @@ TEST(DelegateTest, TheCloseBoxHidesTheWindowAndKeepsIt) {
     t_WindowFront(n);
     out.clear();
     static_cast<QWidget*>(static_cast<void*>(window))->close();
-    test::pump(10);
+    EXPECT_TRUE(
+        test::pumpUntil([&] { return out.contains("t_MouseEventPostCloseBoxClick: Window = " + std::to_string(n)); }));
     EXPECT_FALSE(shown(n));
-    EXPECT_TRUE(out.contains("t_MouseEventPostCloseBoxClick: Window = " + std::to_string(n)));
     // Shown again, it is the same window with the same view.
     t_WindowVisible(n, true);
     EXPECT_TRUE(shown(n));

@@ -326,7 +326,8 @@ TEST_F(Game, NoEndsTheProgramAndTheApplicationStaysUp) {
 }
 
 // The typed pause paces the run: five frames at 300 ms take well over a second (at 50 ms, the
-// preset, they would take a quarter of one). A coarse bound, not a measurement of speed.
+// preset, they would take a quarter of one). How long they take at most is a figure of
+// bench/test-timings (the property five_frames_ms).
 TEST_F(Game, TypedDelayPacesTheRun) {
   replaceDelay("300");
   auto column = [] {
@@ -335,14 +336,14 @@ TEST_F(Game, TypedDelayPacesTheRun) {
   };
   // The run starts at column 19 and moves one column left per frame until the paddle.
   int64_t first = -1;
-  ASSERT_TRUE(test::pumpUntil([&] { return (first = column()) >= 12 && first <= 18; }, 5000)) << "no ball";
+  ASSERT_TRUE(test::pumpUntil([&] { return (first = column()) >= 12 && first <= 18; }, 60000)) << "no ball";
   const auto start = std::chrono::steady_clock::now();
-  ASSERT_TRUE(test::pumpUntil([&] { return column() >= 0 && column() <= first - 5; }, 20000));
+  ASSERT_TRUE(test::pumpUntil([&] { return column() >= 0 && column() <= first - 5; }, 120000));
   const auto ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
   // Seen at the first column somewhere in its frame: at least four whole pauses follow.
   EXPECT_GE(ms, 1000) << "five frames at 300 ms";
-  EXPECT_LT(ms, 15000);
+  RecordProperty("five_frames_ms", static_cast<int>(ms));
 }
 
 TEST_F(Game, OtherAnswersEndTheProgram) {

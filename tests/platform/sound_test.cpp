@@ -195,27 +195,34 @@ TEST(Sounds, WithoutAServerRapidClicksRarelyTryToConnect) {
   setenv("PULSE_SERVER", ("unix:" + path).c_str(), 1);
   NativeSound* click = platform::soundNamed("click.aif");
   ASSERT_NE(click, nullptr);
-  int attempts = 0, clicks = 0;
+  int attempts = 0;
   auto hangUp = [&] {
     for (int client; (client = accept(listener, nullptr, nullptr)) >= 0; ++attempts) close(client);
   };
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-  while (std::chrono::steady_clock::now() < end) {
+  constexpr int kClicks = 40;
+  const uint64_t requestsBefore = platform::soundRequests(click);
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kClicks; ++i) {
     platform::soundPlay(click);
-    ++clicks;
-    test::pumpUntil(
+    ASSERT_TRUE(test::pumpUntil(
         [&] {
           hangUp();
           return !platform::soundIsPlaying(click);
         },
-        2000);
+        60000))
+        << "click " << i << " never ended";
   }
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
   hangUp();
   close(listener);
   std::filesystem::remove_all(pattern);
-  EXPECT_GT(clicks, 20);
+  EXPECT_EQ(platform::soundRequests(click) - requestsBefore, uint64_t{kClicks});
   EXPECT_GE(attempts, 1);
-  EXPECT_LE(attempts, 8) << "after " << clicks << " clicks";
+  // A server that failed is tried again after a quarter of a second at the soonest, however
+  // slowly the clicks came; how many clicks a second get through is a figure of bench/test-timings.
+  EXPECT_LE(attempts, 2 * (1 + ms / 250)) << "in " << ms << " ms";
+  RecordProperty("clicks_per_second", static_cast<int>(kClicks * 1000 / std::max<int64_t>(1, ms)));
 }
 
 namespace {

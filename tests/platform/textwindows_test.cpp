@@ -41,8 +41,7 @@ TEST(TextWindowLayout, TheRulerStaysDirectlyBelowTheMenuBar) {
     for (const QSize& size : sizes) {
       SCOPED_TRACE(std::to_string(w.n) + ": " + std::to_string(size.width()) + " x " + std::to_string(size.height()));
       window->resize(size);
-      test::pump(10);
-      ASSERT_EQ(window->size(), size);
+      ASSERT_TRUE(test::pumpUntil([&] { return window->size() == size; }));
       const int rulerTop = topInWindow(w.ruler, window);
       EXPECT_EQ(rulerTop, menuBottom + 8);
       EXPECT_EQ(w.ruler->width(), size.width() - 48);
@@ -86,8 +85,7 @@ TEST(MainWindow, HasItsTitleAndAnOverview) {
   auto* overview = main->findChild<QLabel*>("overview");
   ASSERT_NE(overview, nullptr);
   makeMain(12);
-  test::pump(10);
-  EXPECT_TRUE(overview->isVisible());
+  EXPECT_TRUE(test::pumpUntil([&] { return overview->isVisible(); }));
   const QString text = overview->text();
   for (const char* part : {"Kolvane", "Heimcomputer", "Fenster", "Strg+Umschalt+0", "Strg+Umschalt+W",
                            "Strg+Umschalt+P", "Strg+Umschalt+C", "Strg+Q", "Beenden"})

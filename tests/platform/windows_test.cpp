@@ -234,8 +234,7 @@ TEST(WindowOrdering, MakeKeyActivatesAndFocusesTheView) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(g_windows[9]));
   EXPECT_EQ(platform::mainWindow(), g_windows[9]);
   for (NativeWindow* other : g_windows) other->hide();
-  test::pump(20);
-  EXPECT_EQ(platform::mainWindow(), nullptr);
+  EXPECT_TRUE(test::pumpUntil([] { return platform::mainWindow() == nullptr; }));
 }
 
 TEST(WindowContent, BackgroundColourFillsTheContentArea) {

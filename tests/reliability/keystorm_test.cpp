@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -131,16 +133,20 @@ class KeyStormConcurrency : public ::testing::Test {
       sent.push_back(k->value);
     }
     // The run at delay 0 may be over before a busy machine looks: the question shows it ran.
-    ASSERT_TRUE(test::pumpUntil([] {
-      const std::u32string shown = screenLine(3);
-      return shown == utf8toscalars("Drücken Sie [Esc] um die Vorführung zu beenden.") ||
-             shown == utf8toscalars("Wollen Sie noch einmal zuschauen (J/N) ?");
-    }, 20000)) << "line 3 shows \"" << scalarstoutf8(screenLine(3)) << "\"";
+    ASSERT_TRUE(test::pumpUntil(
+        [] {
+          const std::u32string shown = screenLine(3);
+          return shown == utf8toscalars("Drücken Sie [Esc] um die Vorführung zu beenden.") ||
+                 shown == utf8toscalars("Wollen Sie noch einmal zuschauen (J/N) ?");
+        },
+        20000))
+        << "line 3 shows \"" << scalarstoutf8(screenLine(3)) << "\"";
   }
 
   // Sends 10,000 keys drawn from keys at full speed, checking after each that the queue holds
-  // the newest keys sent, in order; then lets the program work off what it will.
-  void storm(const std::vector<StormKey>& keys, const std::vector<double>& weights, StormResult& r) {
+  // the newest keys sent, in order; then lets the program work until it has taken enough keys
+  // or has ended (however long that takes on a slow machine).
+  void storm(const std::vector<StormKey>& keys, const std::vector<double>& weights, int64_t enough, StormResult& r) {
     std::mt19937 random(20261218);
     std::discrete_distribution<std::size_t> pick(weights.begin(), weights.end());
     r.consumed = consumedSoFar(sent);
@@ -158,12 +164,22 @@ class KeyStormConcurrency : public ::testing::Test {
       // Full speed: the main thread only now and then serves the program's requests.
       if (i % 50 == 0) platform::processEvents(0);
     }
-    for (int round = 0; round < 300; ++round) {
-      test::pump(10);
-      const int64_t now = consumedSoFar(sent);
-      ASSERT_GE(now, r.consumed) << "the queue lost keys while the program took them";
-      r.consumed = now;
-    }
+    RecordProperty("consumed_during_storm", static_cast<int>(r.consumed));
+    const auto start = std::chrono::steady_clock::now();
+    bool lost = false;
+    test::pumpUntil(
+        [&] {
+          const int64_t now = consumedSoFar(sent);
+          lost = lost || now < r.consumed;
+          r.consumed = std::max(r.consumed, now);
+          return lost || r.consumed >= enough || quitLineWritten(out);
+        },
+        240000);
+    ASSERT_FALSE(lost) << "the queue lost keys while the program took them";
+    RecordProperty(
+        "ms_until_enough",
+        static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count()));
     r.queued = sent.size() - static_cast<std::size_t>(r.consumed);
     RecordProperty("consumed", static_cast<int>(r.consumed));
     RecordProperty("queued", static_cast<int>(r.queued));
@@ -198,7 +214,7 @@ class KeyStormConcurrency : public ::testing::Test {
 
 TEST_F(KeyStormConcurrency, TenThousandRandomKeysAreEachConsumedOrStillQueued) {
   StormResult r;
-  storm(stormKeys(), std::vector<double>(stormKeys().size(), 1.0), r);
+  storm(stormKeys(), std::vector<double>(stormKeys().size(), 1.0), 4, r);
   if (HasFatalFailure()) return;
   EXPECT_GT(r.escapes, 100);
   EXPECT_GT(r.pauses, 100);
@@ -225,7 +241,7 @@ TEST_F(KeyStormConcurrency, TheGameGoesOnThroughManyRunsUnderAKeyStorm) {
       {Qt::Key_Y, "Y", Qt::ShiftModifier, 'Y'},
   };
   StormResult r;
-  storm(keys, {1.5, 1.0, 20, 20, 20, 20, 20}, r);
+  storm(keys, {1.5, 1.0, 20, 20, 20, 20, 20}, 1001, r);
   if (HasFatalFailure()) return;
   EXPECT_GT(r.escapes, 50);
   EXPECT_GT(r.pauses, 50);

@@ -120,8 +120,10 @@ TEST(PictureFiltering, NarrowChangesShowAsIfDrawnAfresh) {
     ASSERT_EQ(displayScale(5), f);
     for (const auto& c : cases) {
       SCOPED_TRACE(testing::Message() << "scale " << f << ", pixel " << c.x << ", " << c.y);
+      const QImage before = shownOnScreen(view);
       setGrey(5, c.x, c.y, static_cast<uint8_t>(255 - ((c.x * 7 + c.y * 13 + int(f * 4)) & 255)));
-      test::pump(150);
+      // Every new grey differs from the pixel's last: the screen changes once the refresh drew.
+      test::pumpUntil([&] { return shownOnScreen(view) != before; }, 10000);
       const QImage shown = shownOnScreen(view);
       ASSERT_FALSE(shown.isNull());
       t_ForgetPicture(5);  // the whole picture converted anew from the memory, and all of it drawn

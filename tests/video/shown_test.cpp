@@ -225,7 +225,8 @@ TEST(VideoShown, UnchangedMemoryCostsNoRepaint) {
   view->installEventFilter(&counter);
   const int64_t finished = record(0).UpdateFinished;
   const int64_t started = record(0).UpdateStarted;
-  test::pump(400);
+  // Eight refresh periods at least, however long a loaded machine takes for them.
+  ASSERT_TRUE(test::pumpUntil([&] { return record(0).UpdateStarted >= started + 33 * 8; }, 60000));
   EXPECT_EQ(counter.paints, 0);
   EXPECT_EQ(record(0).UpdateFinished, finished);         // no picture taken
   EXPECT_GE(record(0).UpdateStarted, started + 33 * 8);  // the refresh process went on meanwhile
