@@ -6,10 +6,17 @@
 #include <atomic>
 #include <chrono>
 #include <ctime>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/placement.h"
 #include "game/demo.h"
+#include "kolvane/recording.h"
 #include "platform/application.h"
 #include "platform/main_queue.h"
 #include "platform/runtime_lock.h"
@@ -60,8 +67,7 @@ void runFrames(int count) {
   }
 }
 
-void BM_GameFrame(benchmark::State& state) {
-  setUpGameWindow();
+void runGameFrames(benchmark::State& state) {
   int64_t frames = 0;
   const int64_t runsBefore = g_runs.load();
   const double programBefore = g_programSeconds.load();
@@ -91,7 +97,36 @@ void BM_GameFrame(benchmark::State& state) {
       (g_programSeconds.load() - programBefore) * 1e6 / static_cast<double>(std::max<int64_t>(1, frames));
   state.counters["frames_per_run"] = static_cast<double>(frames) / static_cast<double>(std::max<int64_t>(1, runs));
 }
+
+void BM_GameFrame(benchmark::State& state) {
+  setUpGameWindow();
+  runGameFrames(state);
+}
 BENCHMARK(BM_GameFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same while window 0 is recorded: the main thread copies each picture shown, a thread of
+// the recording's own encodes it.
+void BM_GameFrameRecording(benchmark::State& state) {
+  setUpGameWindow();
+  char folder[] = "/tmp/kolvane-bench-XXXXXX";
+  if (!mkdtemp(folder)) {
+    state.SkipWithError("no folder for the recording");
+    return;
+  }
+  const std::string path = std::string(folder) + "/spiel.webp";
+  if (!t_StartRecording(0, path)) {
+    state.SkipWithError("the recording did not start");
+    return;
+  }
+  runGameFrames(state);
+  const bool written = t_StopRecording(0);
+  struct stat st {};
+  state.counters["recording_bytes"] = written && ::stat(path.c_str(), &st) == 0 ? double(st.st_size) : -1;
+  std::remove(path.c_str());
+  ::rmdir(folder);
+  if (!written) state.SkipWithError("the recording was not written");
+}
+BENCHMARK(BM_GameFrameRecording)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_DrawPlayfield(benchmark::State& state) {
   setUpGameWindow();

@@ -1,5 +1,6 @@
 // The long run behind bench/soak: the real game at delay 0, answered yes after every run, for
-// KOLVANE_SOAK_SECONDS (default 60), printing the resident memory every 10 s. Disabled in the
+// KOLVANE_SOAK_SECONDS (default 60), printing the resident memory every 10 s; with
+// KOLVANE_SOAK_RECORDING set, window 0 is recorded into that file all the while. Disabled in the
 // normal test run.
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 
 #include "app/delegate.h"
 #include "game/demo.h"
+#include "kolvane/recording.h"
 #include "platform/application.h"
 #include "tools/convert.h"
 #include "video/area.h"
@@ -66,8 +68,11 @@ TEST(Soak, DISABLED_GameAtDelayZero) {
   double runStart = 0;
   double nextReport = 0;
   long first = -1, atMinute = -1, last = -1;
+  const char* recording = std::getenv("KOLVANE_SOAK_RECORDING");
+  bool recorded = false;
   while (elapsed() < seconds) {
     const std::u32string line3 = screenLine(3);
+    if (recording && *recording && !recorded && !line3.empty()) recorded = t_StartRecording(0, recording);
     if (line3 == prompt) {
       QTest::keyClick(view0(), Qt::Key_Backspace);
       QTest::keyClick(view0(), Qt::Key_Backspace);
@@ -92,6 +97,11 @@ TEST(Soak, DISABLED_GameAtDelayZero) {
       nextReport += 10;
     }
     serve(20);
+  }
+  if (recorded) {
+    const bool written = t_StopRecording(0);
+    std::ifstream file(recording, std::ios::binary | std::ios::ate);
+    std::printf("soak: recording %s, %.1f MB\n", written ? "written" : "NOT WRITTEN", double(file.tellg()) / 1e6);
   }
   last = residentKiB();
   std::printf("soak: end %4.0f s resident %7.1f MiB (first sample %.1f MiB, at one minute %.1f MiB), runs started %d\n",

@@ -98,8 +98,8 @@ class Recording : public ::testing::Test {
 TEST_F(Recording, EveryPictureShownIsAFrameWithTheTimeItWasShown) {
   showGreyWindow(1, 64, 40, 4);
   const std::string path = folder + "/bilder.webp";
-  ASSERT_TRUE(t_StartRecording(1, path));
   const Clock::time_point started = Clock::now();
+  ASSERT_TRUE(t_StartRecording(1, path));
   EXPECT_TRUE(t_Recording(1));
   ASSERT_TRUE(test::pumpUntil([&] { return !shown[1].empty(); }));
   test::pump(50);
@@ -194,7 +194,7 @@ TEST_F(Recording, RefusalsSayWhyInOneLineAndLeaveNoFile) {
   t_WindowVisible(2, false);
   out.clear();
   EXPECT_FALSE(t_StartRecording(2, folder + "/b.webp"));
-  EXPECT_EQ(out.lines(), std::vector<std::string>{"t_StartRecording: Window #2 shows no picture."});
+  EXPECT_EQ(out.lines(), std::vector<std::string>{"t_StartRecording: Window #2 is not shown."});
   // Twice the same window.
   ASSERT_TRUE(t_StartRecording(1, folder + "/c.webp"));
   out.clear();

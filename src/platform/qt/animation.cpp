@@ -160,11 +160,9 @@ bool writeHeld(AnimationFile& file, int64_t duration) {
 }
 }  // namespace
 
-std::string openAnimation(AnimationFile& file, const std::string& path, int width, int height) {
+std::string openAnimation(AnimationFile& file, const std::string& path) {
   file = AnimationFile{};
   file.path = path;
-  if (width < 1 || height < 1 || width > WEBP_MAX_DIMENSION || height > WEBP_MAX_DIMENSION)
-    return "a picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels cannot be recorded";
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -184,6 +182,15 @@ std::string openAnimation(AnimationFile& file, const std::string& path, int widt
       return why;
     }
   }
+  return {};
+}
+
+namespace {
+// The file's header, once the first picture gives the canvas its size.
+bool startCanvas(AnimationFile& file, int width, int height) {
+  if (width < 1 || height < 1 || width > WEBP_MAX_DIMENSION || height > WEBP_MAX_DIMENSION)
+    return fail(
+        file, "a picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels cannot be recorded");
   file.width = width, file.height = height;
   file.canvas.assign(size_t(width) * height, 0);
   file.held.assign(size_t(width) * height, 0);
@@ -198,16 +205,14 @@ std::string openAnimation(AnimationFile& file, const std::string& path, int widt
   put32(header + 34, 6);
   put32(header + 38, 0xFF000000u);  // background opaque black; the first frame covers it
   // loop count 0 (bytes 42, 43): for ever
-  if (!writeAll(file, header, sizeof header)) {
-    const std::string why = file.error;
-    abandonAnimation(file);
-    return why;
-  }
-  return {};
+  return writeAll(file, header, sizeof header);
 }
+}  // namespace
 
-bool addAnimationFrame(AnimationFile& file, const uint32_t* pixels, int64_t at) {
+bool addAnimationFrame(AnimationFile& file, const uint32_t* pixels, int width, int height, int64_t at) {
   if (!file.error.empty()) return false;
+  if (file.width == 0 && !startCanvas(file, width, height)) return false;
+  if (width != file.width || height != file.height) return fail(file, "the picture changed its size");
   const size_t count = size_t(file.width) * file.height;
   if (file.heldAt >= 0) {
     if (std::equal(pixels, pixels + count, file.held.data())) return true;  // the held one goes on

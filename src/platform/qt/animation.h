@@ -26,11 +26,11 @@ struct AnimationFile {
   std::string error;              // the first failure, why
 };
 
-// Creates the temporary file for a picture of width x height pixels; "" when done, else why not.
-std::string openAnimation(AnimationFile& file, const std::string& path, int width, int height);
-// The picture (width x height words 0xAARRGGBB) shown from at ms on; at never decreases. False
-// once the file has failed (file.error says why).
-bool addAnimationFrame(AnimationFile& file, const uint32_t* pixels, int64_t at);
+// Creates the temporary file; "" when done, else why not.
+std::string openAnimation(AnimationFile& file, const std::string& path);
+// The picture (width x height words 0xAARRGGBB) shown from at ms on; at never decreases, and
+// every picture has the first one's size. False once the file has failed (file.error says why).
+bool addAnimationFrame(AnimationFile& file, const uint32_t* pixels, int width, int height, int64_t at);
 // Writes the held picture as shown until end, completes the file and gives it its name; "" when
 // done, else why not, and the temporary file is gone.
 std::string finishAnimation(AnimationFile& file, int64_t end);

@@ -121,7 +121,7 @@ void encode(Recording* r) {
       if (!r->failed) r->result = finishAnimation(r->file, endAt);
       return;
     }
-    if (!r->failed && !addAnimationFrame(r->file, frame.pixels.data(), frame.at)) {
+    if (!r->failed && !addAnimationFrame(r->file, frame.pixels.data(), r->width, r->height, frame.at)) {
       r->failed = true;
       r->result = r->file.error;
       abandonAnimation(r->file);
@@ -164,16 +164,13 @@ std::optional<std::string> finish(std::unique_ptr<Recording> r) {
 std::string begin(NativeView* view, const std::string& path) {
   const int n = view->n;
   if (g_recordings[n]) return "Window #" + std::to_string(n) + " is being recorded already.";
-  if (!view->window->isVisible() || view->pictureSize.isEmpty())
-    return "Window #" + std::to_string(n) + " shows no picture.";
+  if (!view->window->isVisible()) return "Window #" + std::to_string(n) + " is not shown.";
   if (path.empty()) return "No file name.";
   auto r = std::make_unique<Recording>();
   r->id = ++g_lastId;
   r->view = view;
   r->path = path;
-  r->width = view->pictureSize.width();
-  r->height = view->pictureSize.height();
-  const std::string why = openAnimation(r->file, path, r->width, r->height);
+  const std::string why = openAnimation(r->file, path);
   if (!why.empty()) return "Could not create " + quoted(path) + " (" + why + ").";
   r->title = view->window->windowTitle();
   r->start = Clock::now();
@@ -225,12 +222,16 @@ void toggleRecording() {
     if (why && !why->empty()) t_WriteLine("Aufnahme beenden: " + *why);
     return;
   }
-  if (!view->pictureSize.isEmpty()) chooseFileAndBegin(view);
+  chooseFileAndBegin(view);
 }
 
 void recordShownPicture(NativeView* view, const t_Image& picture) {
   Recording* r = g_recordings[view->n].get();
   if (!r) return;
+  if (r->width == 0) {  // the first picture gives the size
+    r->width = int(std::min<int64_t>(picture.Width, INT32_MAX));
+    r->height = int(std::min<int64_t>(picture.Height, INT32_MAX));
+  }
   if (picture.Width != r->width || picture.Height != r->height) {
     t_WriteLine("t_RecordingProcess: " + windowName(*r) + " changed its size, the recording has ended.");
     endRecording(view);
