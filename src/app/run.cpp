@@ -5,8 +5,10 @@
 
 #include "app/delegate.h"
 #include "platform/application.h"
+#include "platform/bundle.h"
 
-int kolvane_run(int argc, char** argv, void (*program)()) {
+int kolvane_run_from_header(const char* header, int argc, char** argv, void (*program)()) {
+  platform::setProgramHeader(header ? header : "");
   // Without a routine the application still opens, and its program thread ends at once.
   t_ProgramMainRoutine = program ? std::function<void()>(program) : std::function<void()>([] {});
   return platform::runApplication(argc, argv);

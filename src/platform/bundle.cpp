@@ -9,6 +9,9 @@
 #ifndef KOLVANE_INSTALLED_RESOURCES
 #define KOLVANE_INSTALLED_RESOURCES ""
 #endif
+#ifndef KOLVANE_PREFIX_RESOURCES
+#define KOLVANE_PREFIX_RESOURCES "lib/kolvane/Kolvane.app/Contents/Resources"
+#endif
 
 namespace platform {
 namespace {
@@ -19,6 +22,7 @@ std::string g_bundle;  // empty until first asked or set
 bool g_bundleSet = false;
 std::vector<std::string> g_installed;
 bool g_installedSet = false;
+std::string g_programResources;  // empty: the program named no installation
 
 fs::path executable() {
   std::error_code error;
@@ -92,15 +96,41 @@ void setInstalledResourceFolders(const std::vector<std::string>& folders) {
   g_installedSet = true;
 }
 
-std::string resourceFolder() {
-  const std::string own = bundlePath() + "/Contents/Resources";
-  if (hasBundle()) return own;
-  // An explicit folder beats the installed one, so that a build tree can stand in for it.
-  if (const char* given = std::getenv("KOLVANE_RESOURCES"); given && isFolder(given)) return given;
-  for (const std::string& folder : installedResourceFolders())
-    if (isFolder(folder)) return folder;
-  return own;
+void setProgramHeader(const std::string& headerPath) {
+  const fs::path header = fs::path(headerPath).lexically_normal();
+  std::string folder;
+  if (header.is_absolute() && header.filename() == "run.h" && header.parent_path().filename() == "kolvane" &&
+      header.parent_path().parent_path().filename() == "include")
+    folder = (header.parent_path().parent_path().parent_path() / KOLVANE_PREFIX_RESOURCES).string();
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_programResources = folder;
 }
+
+std::string programInstallationResources() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return g_programResources;
+}
+
+std::vector<ResourceCandidate> resourceSearch() {
+  const std::string own = bundlePath() + "/Contents/Resources";
+  if (hasBundle()) return {{ResourceCandidate::Bundle, own, isFolder(own)}};
+  std::vector<ResourceCandidate> tried;
+  auto take = [&tried](ResourceCandidate::Kind kind, const std::string& folder) {
+    tried.push_back({kind, folder, isFolder(folder)});
+    return tried.back().exists;
+  };
+  // An explicit folder beats the installed one, so that a build tree can stand in for it.
+  const char* given = std::getenv("KOLVANE_RESOURCES");
+  if (take(ResourceCandidate::Environment, given ? given : "")) return tried;
+  if (const std::string program = programInstallationResources(); !program.empty())
+    if (take(ResourceCandidate::Program, program)) return tried;
+  for (const std::string& folder : installedResourceFolders())
+    if (take(ResourceCandidate::Installed, folder)) return tried;
+  take(ResourceCandidate::Fallback, own);
+  return tried;
+}
+
+std::string resourceFolder() { return resourceSearch().back().folder; }
 
 std::string resourcePath(const std::string& fileName) { return resourceFolder() + "/" + fileName; }
 }  // namespace platform

@@ -11,6 +11,7 @@
 
 #include "platform/bundle.h"
 #include "tools/log.h"
+#include "tools/resources.h"
 
 namespace {
 const uint8_t kIdentifier[4] = {'z', 'e', 'b', 'f'};
@@ -82,6 +83,10 @@ t_Font t_LoadFontResource(const std::string& fileName) {
   const Bytes bytes = getbinaryfromfile(path);
   if (bytes.empty()) {
     t_WriteLine("t_LoadFontResource: Could not load file \u201E" + fileName + "\u201C");
+    // Where a file is missing, the folders searched explain why; other faults lie in the file.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR))
+      t_ReportResourceSearch("t_LoadFontResource");
     return failureRecord(16);
   }
   return t_DecodeFont(bytes);

@@ -10,6 +10,7 @@
 #include "platform/bundle.h"
 #include "support.h"
 #include "text/font.h"
+#include "tools/resources.h"
 
 namespace fs = std::filesystem;
 
@@ -26,6 +27,7 @@ class Folders : public ::testing::Test {
   void TearDown() override {
     platform::setBundlePath(KOLVANE_TEST_BUNDLE);
     platform::setInstalledResourceFolders(installed_);
+    platform::setProgramHeader("");
     ::unsetenv("KOLVANE_RESOURCES");
     fs::remove_all(root_);
   }
@@ -42,26 +44,34 @@ class Folders : public ::testing::Test {
 const std::string kTestResources = std::string(KOLVANE_TEST_BUNDLE) + "/Contents/Resources";
 }  // namespace
 
-TEST_F(Folders, TheOrderIsBundleThenEnvironmentThenInstalled) {
+TEST_F(Folders, TheOrderIsBundleThenEnvironmentThenTheProgramsInstallationThenInstalled) {
   const std::string bundle = folder("Eigen.app"), given = folder("given"), first = folder("first"),
                     second = folder("second");
   fs::create_directories(bundle + "/Contents/Resources");
+  // The prefix a program was built against: its header and its bundle's resources.
+  const std::string prefix = folder("prefix"), header = prefix + "/include/kolvane/run.h";
+  const std::string built = prefix + "/lib/kolvane/Kolvane.app/Contents/Resources";
+  fs::create_directories(built);
   const std::string gone = missing("gone");
   const std::string outside =
       fs::path(fs::canonical("/proc/self/exe")).parent_path().parent_path().parent_path().string();
   const struct {
     std::string bundle;  // "" for a program without a bundle (this test binary)
     const char* environment;
+    std::string header;  // the header the program was compiled with
     std::vector<std::string> installed;
     std::string expected;
   } cases[] = {
-      {bundle, given.c_str(), {first}, bundle + "/Contents/Resources"},
-      {"", given.c_str(), {first, second}, given},
-      {"", gone.c_str(), {first, second}, first},
-      {"", "", {first}, first},
-      {"", nullptr, {missing("a"), second, first}, second},
-      {"", nullptr, {missing("a")}, outside + "/Contents/Resources"},
-      {"", nullptr, {}, outside + "/Contents/Resources"},
+      {bundle, given.c_str(), header, {first}, bundle + "/Contents/Resources"},
+      {"", given.c_str(), header, {first, second}, given},
+      {"", gone.c_str(), header, {first, second}, built},
+      {"", gone.c_str(), "", {first, second}, first},
+      {"", "", {}, {first}, first},
+      {"", nullptr, header, {}, built},
+      {"", nullptr, missing("moved") + "/include/kolvane/run.h", {missing("a"), second, first}, second},
+      {"", nullptr, {}, {missing("a"), second, first}, second},
+      {"", nullptr, {}, {missing("a")}, outside + "/Contents/Resources"},
+      {"", nullptr, {}, {}, outside + "/Contents/Resources"},
   };
   for (const auto& c : cases) {
     platform::setBundlePath(c.bundle);
@@ -69,9 +79,86 @@ TEST_F(Folders, TheOrderIsBundleThenEnvironmentThenInstalled) {
       ::setenv("KOLVANE_RESOURCES", c.environment, 1);
     else
       ::unsetenv("KOLVANE_RESOURCES");
+    platform::setProgramHeader(c.header);
     platform::setInstalledResourceFolders(c.installed);
-    EXPECT_EQ(platform::resourceFolder(), c.expected) << c.bundle << " / " << (c.environment ? c.environment : "-");
+    EXPECT_EQ(platform::resourceFolder(), c.expected)
+        << c.bundle << " / " << (c.environment ? c.environment : "-") << " / " << c.header;
     EXPECT_EQ(platform::resourcePath("click.aif"), c.expected + "/click.aif");
+  }
+}
+
+TEST(ProgramInstallation, IsThePrefixOfTheHeadersAbsolutePath) {
+  const struct {
+    const char* header;
+    const char* resources;  // "" when it names no installation
+  } cases[] = {
+      {"/opt/k/include/kolvane/run.h", "/opt/k/lib/kolvane/Kolvane.app/Contents/Resources"},
+      {"/usr/include/kolvane/run.h", "/usr/lib/kolvane/Kolvane.app/Contents/Resources"},
+      {"/tmp/ein Ort/include//kolvane/../kolvane/run.h", "/tmp/ein Ort/lib/kolvane/Kolvane.app/Contents/Resources"},
+      {"/x/lib/x86_64-linux-gnu/cmake/../../../include/kolvane/run.h", "/x/lib/kolvane/Kolvane.app/Contents/Resources"},
+      {"/include/kolvane/run.h", "/lib/kolvane/Kolvane.app/Contents/Resources"},
+      {"include/kolvane/run.h", ""},  // relative to a folder the program no longer knows
+      {"../p/include/kolvane/run.h", ""},
+      {"/opt/k/include/kolvane/kolvane.h", ""},
+      {"/opt/k/src/kolvane/run.h", ""},
+      {"/opt/k/include/run.h", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    platform::setProgramHeader(c.header);
+    EXPECT_EQ(platform::programInstallationResources(), c.resources) << c.header;
+  }
+  platform::setProgramHeader("");
+}
+
+TEST_F(Folders, TheSearchLineNamesTheFoldersInOrderAndTheVariable) {
+  const std::string bundle = folder("Eigen.app"), given = folder("given"), second = folder("second");
+  const std::string gone = missing("gone"), a = missing("a"), moved = missing("moved");
+  const std::string outside =
+      fs::path(fs::canonical("/proc/self/exe")).parent_path().parent_path().parent_path().string();
+  auto q = [](const std::string& folder) { return "\u201E" + folder + "\u201C"; };
+  const std::string head = "t_LoadFontResource: Ressourcen gesucht in: ";
+  const struct {
+    std::string bundle;
+    const char* environment;
+    std::string header;
+    std::vector<std::string> installed;
+    std::string line;
+  } cases[] = {
+      {bundle,
+       given.c_str(),
+       "",
+       {second},
+       head + q(bundle + "/Contents/Resources") +
+           " (eigenes B\u00FCndel: fehlt); KOLVANE_RESOURCES gilt nur f\u00FCr Programme ohne eigenes B\u00FCndel."},
+      {"",
+       given.c_str(),
+       moved + "/include/kolvane/run.h",
+       {second},
+       head + "KOLVANE_RESOURCES = " + q(given) + " (gew\u00E4hlt)."},
+      {"",
+       nullptr,
+       moved + "/include/kolvane/run.h",
+       {a, second},
+       head + "KOLVANE_RESOURCES (nicht gesetzt), " + q(moved + "/lib/kolvane/Kolvane.app/Contents/Resources") +
+           " (Installation des Programms: fehlt), " + q(a) + " (installiert: fehlt), " + q(second) +
+           " (installiert: gew\u00E4hlt)."},
+      {"",
+       gone.c_str(),
+       "",
+       {a},
+       head + "KOLVANE_RESOURCES = " + q(gone) + " (kein Ordner), " + q(a) + " (installiert: fehlt), " +
+           q(outside + "/Contents/Resources") + " (fehlt)."},
+  };
+  for (const auto& c : cases) {
+    platform::setBundlePath(c.bundle);
+    if (c.environment)
+      ::setenv("KOLVANE_RESOURCES", c.environment, 1);
+    else
+      ::unsetenv("KOLVANE_RESOURCES");
+    platform::setProgramHeader(c.header);
+    platform::setInstalledResourceFolders(c.installed);
+    EXPECT_EQ(t_ResourceSearchLine("t_LoadFontResource"), c.line);
   }
 }
 
@@ -83,6 +170,9 @@ TEST_F(Folders, AProgramWithoutABundleLoadsItsFontsFromTheFolderFound) {
     test::OutputCapture out;
     EXPECT_TRUE(t_LoadFontResource("MenloBold 16x32.font").Data.empty());
     EXPECT_TRUE(out.contains("t_LoadFontResource: Could not load file \u201EMenloBold 16x32.font\u201C"));
+    EXPECT_TRUE(out.contains("t_LoadFontResource: Ressourcen gesucht in: KOLVANE_RESOURCES (nicht gesetzt), \u201E" +
+                             folder("empty") + "\u201C (installiert: gew\u00E4hlt)."))
+        << out.text();
   }
   ::setenv("KOLVANE_RESOURCES", kTestResources.c_str(), 1);
   const t_Font font = t_LoadFontResource("MenloBold 16x32.font");

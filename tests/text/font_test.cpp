@@ -190,11 +190,22 @@ TEST_F(FontFiles, MissingFileWritesBothLinesAndGivesTheFailureRecord) {
   test::OutputCapture out;
   const t_Font f = t_LoadFontResource("Fehlt 16x32.font");
   const auto lines = out.lines();
-  ASSERT_EQ(lines.size(), 2u);
+  ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0].rfind("getbinaryfromfile: Error #", 0), 0u) << lines[0];
   EXPECT_GT(lines[0].size(), std::string("getbinaryfromfile: Error #").size());
   EXPECT_EQ(lines[1], "t_LoadFontResource: Could not load file \u201EFehlt 16x32.font\u201C");
+  // The first missing file of the process also says where it was looked for.
+  EXPECT_EQ(lines[2],
+            "t_LoadFontResource: Ressourcen gesucht in: \u201E" + (bundle_ / "Contents/Resources").string() +
+                "\u201C (eigenes B\u00FCndel: gew\u00E4hlt); KOLVANE_RESOURCES gilt nur f\u00FCr Programme ohne "
+                "eigenes B\u00FCndel.");
   expectFailureRecord(f, 16, kZebf);
+  // Later ones only name themselves; a file in a folder that is not there is missing as well.
+  out.clear();
+  t_LoadFontResource("Ordner/Fehlt 16x32.font");
+  write("Datei", {1});
+  t_LoadFontResource("Datei/Fehlt 16x32.font");
+  EXPECT_EQ(out.lines().size(), 4u) << out.text();
 }
 
 TEST_F(FontFiles, EmptyFileGivesOnlyTheLoaderLine) {
