@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include "../events/fixture.h"
 #include "app/delegate.h"
 #include "app/lookups.h"
 #include "app/placement.h"
@@ -83,15 +84,14 @@ TEST(DelegateTest, WindowWillCloseAndButtonsDoNothing) {
 TEST(DelegateTest, MenuItemsReachTheMenuCommands) {
   // The built-in commands are bound to their tags with the memory.
   ASSERT_TRUE(test::runOnProgramThread([] { t_EnsureMemory(); }));
-  t_MenuItemInfo item;
-  item.MenuTitle = "Fenster";
-  item.ItemTitle = "Virtueller Drucker zeigen";
-  item.Tag = 209;
-  MenuHandler(item);
+  QAction* const show = eventtest::itemWithTag(209);
+  QAction* const hide = eventtest::itemWithTag(210);
+  ASSERT_NE(show, nullptr);
+  ASSERT_NE(hide, nullptr);
+  EXPECT_EQ(show->text().toStdString(), "Virtueller Drucker zeigen");
+  show->trigger();
   EXPECT_TRUE(test::pumpUntil([] { return shown(9); }));
-  item.ItemTitle = "Virtueller Drucker ausblenden";
-  item.Tag = 210;
-  MenuHandler(item);
+  hide->trigger();
   EXPECT_TRUE(test::pumpUntil([] { return !shown(9); }));
 }
 
@@ -102,7 +102,7 @@ TEST(DelegateTest, ResizingTheMainTextWindowLaysItOut) {
   platform::setScrollViewFrame(scroll, {1, 1, 1, 1});
   // The window system reports a resize (here not made by the runtime) through windowDidResize.
   platform::setWindowFrame(t_NativeWindow(8), {40, 40, 600, 360});
-  test::pump(10);
+  EXPECT_TRUE(test::pumpUntil([&] { return platform::scrollViewFrame(scroll).x == 10; }));
   const platform::Rect f = platform::windowFrame(t_NativeWindow(8));
   const platform::Rect s = platform::scrollViewFrame(scroll);
   EXPECT_EQ(s.x, 10);

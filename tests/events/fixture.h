@@ -1,6 +1,7 @@
 // What the event tests share: window 0 as the demonstration program sets it up, its real view,
 // and a look at the queues.
 #pragma once
+#include <QAction>
 #include <QApplication>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -22,6 +23,14 @@ namespace eventtest {
 inline void initWindowZero() {
   if (!toolsready) initzebtools();
   t_InitWindow(0, 24, 80, 25, 16, "MenloBold 16x32.font");
+}
+
+// The real menu item with that tag, as the menu bar was built; none when there is no such item.
+inline QAction* itemWithTag(int64_t tag) {
+  for (NativeMenu* menu : platform::qt::g_menus)
+    for (QAction* action : menu->actions())
+      if (!action->isSeparator() && action->data().toLongLong() == tag) return action;
+  return nullptr;
 }
 
 inline QWidget* view(uint8_t window) { return t_NativeView(window); }

@@ -32,13 +32,6 @@ namespace {
 std::atomic<int> g_menuRoutine{0};
 std::atomic<int> g_windowAction{0};
 
-QAction* itemWithTag(int64_t tag) {
-  for (NativeMenu* menu : platform::qt::g_menus)
-    for (QAction* action : menu->actions())
-      if (!action->isSeparator() && action->data().toLongLong() == tag) return action;
-  return nullptr;
-}
-
 // An item the menu bar description does not have, added to the Datei menu.
 QAction* addItem(const QString& title, int64_t tag) {
   QAction* action = platform::qt::g_menus.front()->addAction(title);

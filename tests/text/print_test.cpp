@@ -1,12 +1,10 @@
 // The print family: wrap and scroll, control codes, display modes, escape commands, tabs,
-// redirection, header and rules, and the Ctrl-S pause.
+// redirection, header and rules, and the Ctrl-S pause without waiting (pause_test.cpp types it).
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <string>
 
 #include "events/event.h"
-#include "platform/threads.h"
 #include "support.h"
 #include "text/cursor.h"
 #include "text/glyphs.h"
@@ -498,50 +496,4 @@ TEST(Print, PauseWithoutWaiting) {
   EXPECT_FALSE(t_EventAvailable.load());
   r = t_PausePrinting(19, false);
   EXPECT_FALSE(r.Paused);
-}
-
-// Ctrl-S typed during a listing: the next print stops at its end until another key comes; that
-// key and every key before the Ctrl-S are consumed.
-TEST(PrintConcurrency, ControlSPausesUntilTheNextKey) {
-  initScreen();
-  appendKey('q');
-  appendKey(19);
-  std::atomic<bool> done{false};
-  platform::startThread(
-      [&] {
-        t_Print(0, "abc");
-        done = true;
-      },
-      0x100000);
-  ASSERT_TRUE(test::pumpUntil([] { return cursor() == Pos{4, 1}; }));
-  test::pump(100);
-  EXPECT_FALSE(done.load());
-  EXPECT_EQ(queueLength(), 0u);
-  appendKey('k');
-  ASSERT_TRUE(test::pumpUntil([&] { return done.load(); }));
-  EXPECT_EQ(queueLength(), 0u);
-  EXPECT_FALSE(t_EventAvailable.load());
-  EXPECT_EQ(t_CurrentEvent.Value, 'k');
-  EXPECT_EQ(lineText(0, 1), "abc");
-}
-
-TEST(PrintConcurrency, ControlSPauseEndsWithAMenuChoice) {
-  initScreen();
-  appendKey(19);
-  std::atomic<bool> done{false};
-  std::atomic<int64_t> value{-5};
-  platform::startThread(
-      [&] {
-        value = t_PausePrinting(19, true).Value;
-        done = true;
-      },
-      0x100000);
-  test::pump(100);
-  EXPECT_FALSE(done.load());
-  t_MenuEvent m;
-  m.Kind = 3;
-  m.ItemAction = 201;
-  t_AppendMenuEvent(m);
-  ASSERT_TRUE(test::pumpUntil([&] { return done.load(); }));
-  EXPECT_EQ(value.load(), 0);
 }
