@@ -146,40 +146,42 @@ TEST_F(DemoPieces, PaddleClearsTheSideItMovedAwayFrom) {
   EXPECT_EQ(column0(), std::string(5, '.') + std::string(6, 'P') + std::string(29, '.'));
 }
 
-TEST_F(DemoPieces, BallBouncesOffTopAndBottomWithoutMovingVertically) {
-  struct Case {
-    int64_t y, stepY;
+// One frame of a ball in the open field: it moves by its steps; at the top or bottom it keeps
+// its row and turns its vertical step; at the right edge it keeps its column and turns back.
+TEST_F(DemoPieces, BallMovesBouncesAndTurnsAtTheRightEdge) {
+  struct Ball {
+    int64_t x, y, stepX, stepY;
+    bool fromPaddle;
   };
-  for (Case c : {Case{118, 2}, Case{0, -1}, Case{119, 5}, Case{2, -5}}) {
-    place(10, c.y, -1, c.stepY, true);
+  const struct Case {
+    const char* what;
+    Ball before, after;
+  } cases[] = {
+      {"inside", {19, 60, -1, 2, true}, {18, 62, -1, 2, true}},
+      {"bottom", {10, 118, -1, 2, true}, {9, 118, -1, -2, true}},
+      {"top", {10, 0, -1, -1, true}, {9, 0, -1, 1, true}},
+      {"bottom, a long step", {10, 119, -1, 5, true}, {9, 119, -1, -5, true}},
+      {"top, a long step", {10, 2, -1, -5, true}, {9, 2, -1, 5, true}},
+      {"right edge", {38, 30, 2, 1, true}, {38, 31, -2, 1, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Ball& b = c.before;
+    const Ball& a = c.after;
+    place(b.x, b.y, b.stepX, b.stepY, b.fromPaddle);
     EXPECT_FALSE(DemoFrame());
-    EXPECT_EQ(BallY, c.y);
-    EXPECT_EQ(StepY, -c.stepY);
-    EXPECT_EQ(BallX, 9);
-    EXPECT_EQ(t_Scrn(P, 9, c.y / 3), 15);
-    EXPECT_EQ(t_Scrn(P, 10, c.y / 3), 2);
+    EXPECT_EQ(BallX, a.x);
+    EXPECT_EQ(BallY, a.y);
+    EXPECT_EQ(StepX, a.stepX);
+    EXPECT_EQ(StepY, a.stepY);
+    EXPECT_EQ(FromPaddle, a.fromPaddle);
+    EXPECT_EQ(t_Scrn(P, a.x, a.y / 3), 15);
+    if (a.x != b.x || a.y / 3 != b.y / 3) {
+      EXPECT_EQ(t_Scrn(P, b.x, b.y / 3), 2) << "the old place is cleared";
+    }
     t_Color(P, 2);
     t_Plot(P, BallX, BallY / 3);
   }
-}
-
-TEST_F(DemoPieces, BallInsideTheFieldMovesByItsSteps) {
-  place(19, 60, -1, 2, true);
-  EXPECT_FALSE(DemoFrame());
-  EXPECT_EQ(BallX, 18);
-  EXPECT_EQ(BallY, 62);
-  EXPECT_EQ(t_Scrn(P, 18, 20), 15);
-  EXPECT_EQ(t_Scrn(P, 19, 20), 2);
-}
-
-TEST_F(DemoPieces, RightEdgeReversesAndKeepsTheColumn) {
-  place(38, 30, 2, 1, true);
-  EXPECT_FALSE(DemoFrame());
-  EXPECT_EQ(BallX, 38);
-  EXPECT_EQ(BallY, 31);
-  EXPECT_EQ(StepX, -2);
-  EXPECT_FALSE(FromPaddle);
-  EXPECT_EQ(t_Scrn(P, 38, 10), 15);
 }
 
 TEST_F(DemoPieces, PaddleSendsTheBallBackByTheRowItMet) {

@@ -148,30 +148,33 @@ TEST(MenuModel, TriggeredItemsReachTheMenuHandlerWithTheirData) {
   EXPECT_EQ(events[1].ItemAction, 212);
 }
 
-TEST(MenuModel, ShortcutInAWindowChoosesTheItem) {
-  takeMenuEvents();
-  NativeWindow* w = g_windows[12];
-  platform::makeKeyAndOrderFront(w);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-  QTest::keyClick(w, Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier);
-  std::vector<t_MenuEvent> events = takeMenuEvents();
-  ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0].ItemAction, 201);
-  EXPECT_EQ(events[0].ItemKeyChar, "w");
-}
-
-TEST(MenuModel, ShortcutsWorkInAWindowWithoutItsMenuBar) {
-  takeMenuEvents();
-  NativeWindow* w = g_windows[11];
-  platform::setWindowStyleMask(w, 0);
-  platform::makeKeyAndOrderFront(w);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-  ASSERT_FALSE(w->menuBar->isVisible());
-  QTest::keyClick(w, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
-  std::vector<t_MenuEvent> events = takeMenuEvents();
-  ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0].ItemAction, 110);
-  EXPECT_EQ(events[0].MenuTitle, "Bearbeiten");
+// A key equivalent typed into a window chooses its item, also in a window without a menu bar.
+TEST(MenuModel, ShortcutsInAWindowChooseTheirItems) {
+  const struct {
+    int window;
+    bool menuBar;
+    Qt::Key key;
+    int64_t action;
+    std::string keyChar, menuTitle;
+  } cases[] = {
+      {12, true, Qt::Key_W, 201, "w", "Datei"},
+      {11, false, Qt::Key_P, 110, "p", "Bearbeiten"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.window);
+    takeMenuEvents();
+    NativeWindow* w = g_windows[c.window];
+    if (!c.menuBar) platform::setWindowStyleMask(w, 0);
+    platform::makeKeyAndOrderFront(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    ASSERT_EQ(w->menuBar->isVisible(), c.menuBar);
+    QTest::keyClick(w, c.key, Qt::ControlModifier | Qt::ShiftModifier);
+    std::vector<t_MenuEvent> events = takeMenuEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].ItemAction, c.action);
+    EXPECT_EQ(events[0].ItemKeyChar, c.keyChar);
+    EXPECT_EQ(events[0].MenuTitle, c.menuTitle);
+  }
 }
 
 TEST(MenuModel, TitlesWithoutMnemonics) {

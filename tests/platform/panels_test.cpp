@@ -92,13 +92,6 @@ TEST_F(Panels, OpenReturnsTheChosenAbsolutePathWithItsBlank) {
   EXPECT_FALSE(native);
 }
 
-TEST_F(Panels, OpenCancelledWithEscapeGivesNone) {
-  whenShown([](QFileDialog* d) { QTest::keyClick(d, Qt::Key_Escape); });
-  platform::OpenPanelOptions options;
-  options.prompt = "Öffnen";
-  EXPECT_FALSE(platform::runOpenPanel(options).has_value());
-}
-
 TEST_F(Panels, OpenForFoldersChoosesAFolder) {
   QString label;
   QFileDialog::FileMode mode = QFileDialog::AnyFile;
@@ -162,11 +155,21 @@ TEST_F(Panels, SaveOverAnExistingFileAfterConfirming) {
   EXPECT_EQ(*path, folder + "/b.txt");
 }
 
-TEST_F(Panels, SaveCancelledGivesNone) {
-  whenShown([](QFileDialog* d) { d->reject(); });
-  platform::SavePanelOptions options;
-  options.prompt = "Sichern";
-  EXPECT_FALSE(platform::runSavePanel(options).has_value());
+// Either panel cancelled, by the Escape key or by the dialog's rejection, gives no path.
+TEST_F(Panels, CancelledPanelsGiveNone) {
+  const std::function<void(QFileDialog*)> escape = [](QFileDialog* d) { QTest::keyClick(d, Qt::Key_Escape); };
+  const std::function<void(QFileDialog*)> reject = [](QFileDialog* d) { d->reject(); };
+  for (const auto& [how, cancel] : {std::pair{"Escape", escape}, std::pair{"reject", reject}}) {
+    SCOPED_TRACE(how);
+    whenShown(cancel);
+    platform::OpenPanelOptions open;
+    open.prompt = "Öffnen";
+    EXPECT_FALSE(platform::runOpenPanel(open).has_value());
+    whenShown(cancel);
+    platform::SavePanelOptions save;
+    save.prompt = "Sichern";
+    EXPECT_FALSE(platform::runSavePanel(save).has_value());
+  }
 }
 
 namespace {

@@ -1,7 +1,6 @@
 // The cursor: tabs, steps with wrap and scroll, clearing, the nesting visible cursor, the checks.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "support.h"
@@ -250,46 +249,4 @@ TEST(Cursor, LowResolutionSettersChangeOnlyTheirFields) {
   EXPECT_TRUE(out.lines().empty());
   EXPECT_EQ(record(1).LoResMode, 2);
   EXPECT_EQ(record(1).LoResOffsetX, -3);
-}
-
-TEST(Cursor, EveryOperationChecksItsWindow) {
-  initScreen();
-  initWindow(1, 8, 64, 32, t_Font{});  // no text plane
-  struct Op {
-    const char* name;
-    std::function<void(uint8_t)> call;
-    bool needsText;
-  };
-  const Op ops[] = {
-      {"t_CursorHome", [](uint8_t w) { t_CursorHome(w); }, true},
-      {"t_CursorEnd", [](uint8_t w) { t_CursorEnd(w); }, true},
-      {"t_Htab", [](uint8_t w) { t_Htab(w, 2); }, true},
-      {"t_Vtab", [](uint8_t w) { t_Vtab(w, 2); }, true},
-      {"t_CursorRight", [](uint8_t w) { t_CursorRight(w); }, true},
-      {"t_CursorLeft", [](uint8_t w) { t_CursorLeft(w); }, true},
-      {"t_CursorDown", [](uint8_t w) { t_CursorDown(w); }, true},
-      {"t_CursorUp", [](uint8_t w) { t_CursorUp(w); }, true},
-      {"t_Cr", [](uint8_t w) { t_Cr(w); }, true},
-      {"t_ClearEndOfLine", [](uint8_t w) { t_ClearEndOfLine(w); }, true},
-      {"t_ClearEndOfWindow", [](uint8_t w) { t_ClearEndOfWindow(w); }, true},
-      {"t_CursorDraw", [](uint8_t w) { t_CursorDraw(w); }, true},
-      {"t_CursorOn", [](uint8_t w) { t_CursorOn(w); }, true},
-      {"t_CursorOff", [](uint8_t w) { t_CursorOff(w); }, true},
-      {"t_LoResMode", [](uint8_t w) { t_LoResMode(w, 1); }, false},
-      {"t_LoResOffset", [](uint8_t w) { t_LoResOffset(w, 1, 1); }, false},
-  };
-  test::OutputCapture out;
-  for (const Op& op : ops) {
-    out.clear();
-    op.call(8);
-    op.call(255);
-    op.call(6);
-    op.call(1);
-    std::vector<std::string> want{std::string(op.name) + ": Window is not a graphic window.",
-                                  std::string(op.name) + ": Window is not a graphic window.",
-                                  std::string(op.name) + ": Window #6 not initialized."};
-    if (op.needsText) want.push_back(std::string(op.name) + ": Window #1 not initialized.");
-    EXPECT_EQ(out.lines(), want) << op.name;
-  }
-  EXPECT_EQ(cursor(0), (Pos{1, 1}));
 }

@@ -208,37 +208,33 @@ TEST_F(FontFiles, MissingFileWritesBothLinesAndGivesTheFailureRecord) {
   EXPECT_EQ(out.lines().size(), 4u) << out.text();
 }
 
-TEST_F(FontFiles, EmptyFileGivesOnlyTheLoaderLine) {
-  test::OutputCapture out;
-  const t_Font f = load({});
-  EXPECT_EQ(out.lines(), std::vector<std::string>{"t_LoadFontResource: Could not load file \u201Efixture.font\u201C"});
-  expectFailureRecord(f, 16, kZebf);
-}
-
-TEST_F(FontFiles, HeaderSizeBeyondTheFile) {
-  test::OutputCapture out;
-  Bytes file = header(2, 1, 1);
-  file[0] = 40;
-  const t_Font f = load(file);
-  EXPECT_EQ(out.lines(), std::vector<std::string>{"t_LoadFontResource: Invalid header size"});
-  expectFailureRecord(f, 40, kZebf);
-}
-
-TEST_F(FontFiles, WrongIdentifierKeepsTheBytesFound) {
-  test::OutputCapture out;
-  Bytes file = header(2, 1, 1);
-  file[1] = 'Z';
-  file[4] = '!';
-  const t_Font f = load(file);
-  EXPECT_EQ(out.lines(), std::vector<std::string>{"t_LoadFontResource: Invalid file type"});
-  expectFailureRecord(f, 16, (Bytes{'Z', 'e', 'b', '!'}));
-}
-
-TEST_F(FontFiles, ThreeByteFileReadsMissingBytesAsZero) {
-  test::OutputCapture out;
-  const t_Font f = load({3, 'z', 'e'});
-  EXPECT_EQ(out.lines(), std::vector<std::string>{"t_LoadFontResource: Invalid file type"});
-  expectFailureRecord(f, 3, (Bytes{'z', 'e', 0, 0}));
+// Files the loader refuses: its one line, and the failure record keeping the header size and
+// the identifier bytes found (missing bytes read as zero).
+TEST_F(FontFiles, RefusedFilesGiveOneLineAndTheFailureRecord) {
+  Bytes beyond = header(2, 1, 1);
+  beyond[0] = 40;
+  Bytes wrongType = header(2, 1, 1);
+  wrongType[1] = 'Z';
+  wrongType[4] = '!';
+  const struct {
+    const char* what;
+    Bytes file;
+    std::string line;
+    int64_t headerSize;
+    Bytes identifier;
+  } cases[] = {
+      {"empty", {}, "t_LoadFontResource: Could not load file \u201Efixture.font\u201C", 16, kZebf},
+      {"header size beyond the file", beyond, "t_LoadFontResource: Invalid header size", 40, kZebf},
+      {"wrong identifier", wrongType, "t_LoadFontResource: Invalid file type", 16, {'Z', 'e', 'b', '!'}},
+      {"three bytes", {3, 'z', 'e'}, "t_LoadFontResource: Invalid file type", 3, {'z', 'e', 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::OutputCapture out;
+    const t_Font f = load(c.file);
+    EXPECT_EQ(out.lines(), std::vector<std::string>{c.line});
+    expectFailureRecord(f, c.headerSize, c.identifier);
+  }
 }
 
 TEST_F(FontFiles, ShortFilesReadMissingFieldsAsZero) {

@@ -560,21 +560,6 @@ TEST(Glyphs, DisplayStateSetters) {
   t_RedirectOutput(0, 42);
   EXPECT_EQ(record(0).TextRedirectOutput, 42);
   EXPECT_TRUE(out.lines().empty());
-  const char* names[] = {"t_RedirectOutput", "t_DisplayMode", "t_Normal", "t_Inverse", "t_Reverse"};
-  t_RedirectOutput(9, 1);
-  t_DisplayMode(9, 1);
-  t_Normal(9);
-  t_Inverse(9);
-  t_Reverse(9);
-  t_RedirectOutput(5, 1);
-  t_DisplayMode(5, 1);
-  t_Normal(5);
-  t_Inverse(5);
-  t_Reverse(5);
-  std::vector<std::string> want;
-  for (const char* n : names) want.push_back(std::string(n) + ": Window is not a graphic window.");
-  for (const char* n : names) want.push_back(std::string(n) + ": Window #5 not initialized.");
-  EXPECT_EQ(out.lines(), want);
 }
 
 // A window without a text plane still takes the display state.

@@ -103,16 +103,48 @@ TEST(Input, DelayFieldAcceptsFiveDigits) {
   EXPECT_TRUE(record(0).InputFinished);
 }
 
-TEST(Input, MinusOnlyAtTheStartInModeTwo) {
+// One form each: its preset, mode and limit, the keys typed, the answer and what line 1 shows.
+TEST(Input, ModesLimitsAndMovesGiveTheirAnswers) {
+  struct Step {
+    std::string text;  // typed; empty for a key
+    Qt::Key key = Qt::Key_unknown;
+    Qt::KeyboardModifiers mods = {};
+  };
+  const Step home{"", Qt::Key_Home}, end{"", Qt::Key_End};
+  auto control = [](char letter) { return Step{"", Qt::Key(Qt::Key_A + (letter - 'a')), Qt::ControlModifier}; };
+  const struct Case {
+    const char* what;
+    std::string prompt, preset;
+    int64_t mode, max;
+    std::vector<Step> steps;
+    std::string answer, shown;  // shown: line 1 afterwards, when it matters
+  } cases[] = {
+      // mode 2: a minus only at the start
+      {"mode 2", kPrompt, "50", 2, 5, {{"-"}, home, {"-"}, end, {"-"}}, "-50", kPromptShown + "-50"},
+      {"mode 3", "", "", 3, 20, {{"1.5E-3.e"}, home, {"-"}}, "-1,5e-3", "-1,5e-3"},
+      {"mode 4", "", "", 4, 20, {{"-12-34-"}}, "12-34", ""},  // a minus only inside
+      {"Ctrl-A, Ctrl-D", "", "abc def", 0, 20, {control('a'), control('d'), {"X"}}, "abc Xdef", ""},
+      {"Ctrl-S twice", "", "abc def", 0, 20, {control('s'), control('s'), {"Y"}}, "Yabc def", ""},
+      {"preset over the limit", "", "123456789", 0, 5, {{"6"}}, "12345", "12345"},
+      {"limit 0", "", "123", 0, 0, {{"456"}}, "", ""},
+  };
   initScreen();
-  Form form(kPrompt, "50", 2, 5);
-  type("-");
-  key(Qt::Key_Home);
-  type("-");
-  key(Qt::Key_End);
-  type("-");
-  key(Qt::Key_Return);
-  EXPECT_EQ(form.finish(), "-50");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    t_Print(0, std::string(1, char(12)));
+    Form form(c.prompt, c.preset, c.mode, c.max);
+    for (const Step& step : c.steps) {
+      if (step.text.empty())
+        key(step.key, step.mods);
+      else
+        type(step.text);
+    }
+    key(Qt::Key_Return);
+    EXPECT_EQ(form.finish(), c.answer);
+    if (!c.shown.empty()) {
+      EXPECT_EQ(lineText(0, 1), c.shown);
+    }
+  }
 }
 
 TEST(Input, EscapeBlanksTheFieldAndAnswersEmpty) {
@@ -124,46 +156,6 @@ TEST(Input, EscapeBlanksTheFieldAndAnswersEmpty) {
   EXPECT_EQ(lineText(0, 1), "Verz\xF6gerung in ms:");
   EXPECT_FALSE(record(0).InputFinished);
   EXPECT_EQ(record(0).TextVpos, 2);
-}
-
-TEST(Input, ModeThreeNumbers) {
-  initScreen();
-  Form form("", "", 3, 20);
-  type("1.5E-3.e");
-  key(Qt::Key_Home);
-  type("-");
-  key(Qt::Key_Return);
-  EXPECT_EQ(form.finish(), "-1,5e-3");
-  EXPECT_EQ(lineText(0, 1), "-1,5e-3");
-}
-
-TEST(Input, ModeFourMinusInside) {
-  initScreen();
-  Form form("", "", 4, 20);
-  type("-12-34-");
-  key(Qt::Key_Return);
-  EXPECT_EQ(form.finish(), "12-34");
-}
-
-TEST(Input, WordMovesWithControlDAndS) {
-  initScreen();
-  {
-    Form form("", "abc def", 0, 20);
-    control('a');
-    control('d');
-    type("X");
-    key(Qt::Key_Return);
-    EXPECT_EQ(form.finish(), "abc Xdef");
-  }
-  t_Print(0, std::string(1, char(12)));
-  {
-    Form form("", "abc def", 0, 20);
-    control('s');
-    control('s');
-    type("Y");
-    key(Qt::Key_Return);
-    EXPECT_EQ(form.finish(), "Yabc def");
-  }
 }
 
 TEST(Input, CursorKeysAndDeletions) {
@@ -196,22 +188,6 @@ TEST(Input, CursorKeysAndDeletions) {
   type("ok");
   key(Qt::Key_Return);
   EXPECT_EQ(form.finish(), "ok");
-}
-
-TEST(Input, PresetLongerThanTheMaximum) {
-  initScreen();
-  {
-    Form form("", "123456789", 0, 5);
-    type("6");
-    key(Qt::Key_Return);
-    EXPECT_EQ(form.finish(), "12345");
-  }
-  {
-    Form form("", "123", 0, 0);
-    type("456");
-    key(Qt::Key_Return);
-    EXPECT_EQ(form.finish(), "");
-  }
 }
 
 TEST(Input, FieldNearTheRightEdge) {

@@ -24,26 +24,34 @@ TEST(Tables, InitWritesStartAndEndAndSetsReady) {
   EXPECT_EQ(out.lines(), (std::vector<std::string>{"initzebtools: Start.", "initzebtools: End."}));
 }
 
-TEST(Tables, UppercaseTableMapsExactlyTheListedLowerCaseLetters) {
+// Each case table moves exactly the listed letters by 32 and keeps every other code.
+TEST(Tables, CaseTablesMapExactlyTheListedLetters) {
   initzebtools();
-  for (int i = 0; i < 256; ++i) {
-    const bool lower = inRanges(i, {{97, 122}, {224, 228}, {231, 246}, {249, 252}});
-    EXPECT_EQ(uppercasetable[i], lower ? i - 32 : i) << "code " << i;
+  const struct {
+    const char* name;
+    const uint8_t* table;
+    std::initializer_list<std::pair<int, int>> letters;
+    int shift;
+    std::initializer_list<int> kept;  // the Latin-1 neighbours that have no other case here
+  } cases[] = {
+      {"uppercasetable",
+       uppercasetable,
+       {{97, 122}, {224, 228}, {231, 246}, {249, 252}},
+       -32,
+       {229, 230, 247, 248, 253, 254, 255}},
+      {"lowercasetable",
+       lowercasetable,
+       {{65, 90}, {192, 196}, {199, 214}, {217, 220}},
+       32,
+       {197, 198, 215, 216, 221, 222, 223}},
+  };
+  for (const auto& c : cases) {
+    for (int i = 0; i < 256; ++i)
+      EXPECT_EQ(c.table[i], inRanges(i, c.letters) ? i + c.shift : i) << c.name << " code " << i;
+    for (int same : c.kept) EXPECT_EQ(c.table[same], same) << c.name;
   }
-  EXPECT_EQ(uppercasetable[97], 65);
   EXPECT_EQ(uppercasetable[228], 196);
-  for (int same : {229, 230, 247, 248, 253, 254, 255}) EXPECT_EQ(uppercasetable[same], same);
-}
-
-TEST(Tables, LowercaseTableMapsExactlyTheListedUpperCaseLetters) {
-  initzebtools();
-  for (int i = 0; i < 256; ++i) {
-    const bool upper = inRanges(i, {{65, 90}, {192, 196}, {199, 214}, {217, 220}});
-    EXPECT_EQ(lowercasetable[i], upper ? i + 32 : i) << "code " << i;
-  }
-  EXPECT_EQ(lowercasetable[65], 97);
   EXPECT_EQ(lowercasetable[196], 228);
-  for (int same : {197, 198, 215, 216, 221, 222, 223}) EXPECT_EQ(lowercasetable[same], same);
 }
 
 TEST(Tables, HexDigitsAndDigitValues) {

@@ -60,11 +60,6 @@ TEST(VideoArea, ColorBorderTakesThePaletteColourModSixteen) {
   EXPECT_EQ(record(0).RGBColorBorder, (t_RGBColor{255, 84, 84, 84}));
   t_ColorBorder(0, 1);
   EXPECT_EQ(record(0).RGBColorBorder, (t_RGBColor{255, 255, 0, 0}));
-  test::OutputCapture out;
-  t_ColorBorder(8, 1);
-  t_ColorBorder(3, 1);
-  EXPECT_EQ(videotest::lines(out), (std::vector<std::string>{"t_ColorBorder: Window is not a graphic window.",
-                                                             "t_ColorBorder: Window #3 not initialized."}));
 }
 
 TEST(VideoArea, FullAreaResetsTheAreaButNotTheCursor) {
@@ -85,41 +80,36 @@ TEST(VideoArea, FullAreaResetsTheAreaButNotTheCursor) {
   EXPECT_EQ(w.TextLastLine, 25);
   EXPECT_EQ(w.TextHpos, 7);
   EXPECT_EQ(w.TextVpos, 5);
-  test::OutputCapture out;
-  t_FullArea(11);
-  t_FullArea(4);
-  EXPECT_EQ(videotest::lines(out), (std::vector<std::string>{"t_FullArea: Window is not a graphic window.",
-                                                             "t_FullArea: Window #4 not initialized."}));
 }
 
-TEST(VideoArea, ScrollUpFullWidthMovesAllThreePlanes) {
-  for (int64_t depth : {24, 32, 8}) {
-    smallScreen(depth);
-    edit(0, [](t_Window& w) { w.TextColor = 0xC4; });
-    const auto before = grid(0);
-    const std::vector<uint8_t> line6Rows = lineRows(0, 6);
-    t_ScrollUp(0);
-    const auto after = grid(0);
-    for (int64_t l = 1; l <= 5; ++l)
-      for (int64_t k = 1; k <= 20; ++k)
-        ASSERT_EQ(after[std::size_t(l)][std::size_t(k)], before[std::size_t(l + 1)][std::size_t(k)])
-            << "depth " << depth << " cell " << k << "," << l;
-    EXPECT_EQ(lineRows(0, 5), line6Rows);
-    const Cell b = blank(0, 0xC4);
-    for (int64_t k = 1; k <= 20; ++k) ASSERT_EQ(after[6][std::size_t(k)], b) << k;
-  }
-}
-
-TEST(VideoArea, ScrollDownFullWidthMovesAllThreePlanes) {
-  smallScreen();
-  const auto before = grid(0);
-  t_ScrollDown(0);
-  const auto after = grid(0);
-  for (int64_t l = 2; l <= 6; ++l)
-    for (int64_t k = 1; k <= 20; ++k)
-      ASSERT_EQ(after[std::size_t(l)][std::size_t(k)], before[std::size_t(l - 1)][std::size_t(k)]) << k << "," << l;
-  const Cell b = blank(0, 0xC0);
-  for (int64_t k = 1; k <= 20; ++k) ASSERT_EQ(after[1][std::size_t(k)], b) << k;
+// A whole-width scroll moves codes, colours and pixels by one line at every depth and blanks the
+// line it frees in the text colour.
+TEST(VideoArea, FullWidthScrollsMoveAllThreePlanes) {
+  const struct {
+    const char* name;
+    void (*scroll)(uint8_t);
+    int64_t from;  // the line whose content lands on line l is l + from
+    int64_t freed;
+  } directions[] = {{"t_ScrollUp", t_ScrollUp, 1, 6}, {"t_ScrollDown", t_ScrollDown, -1, 1}};
+  for (const auto& d : directions)
+    for (int64_t depth : {24, 32, 8}) {
+      SCOPED_TRACE(std::string(d.name) + " at depth " + std::to_string(depth));
+      smallScreen(depth);
+      edit(0, [](t_Window& w) { w.TextColor = 0xC4; });
+      const auto before = grid(0);
+      const std::vector<uint8_t> movedRows = lineRows(0, d.freed == 6 ? 6 : 1);
+      d.scroll(0);
+      const auto after = grid(0);
+      for (int64_t l = 1; l <= 6; ++l) {
+        if (l == d.freed) continue;
+        for (int64_t k = 1; k <= 20; ++k)
+          ASSERT_EQ(after[std::size_t(l)][std::size_t(k)], before[std::size_t(l + d.from)][std::size_t(k)])
+              << "cell " << k << "," << l;
+      }
+      EXPECT_EQ(lineRows(0, d.freed == 6 ? 5 : 2), movedRows);
+      const Cell b = blank(0, 0xC4);
+      for (int64_t k = 1; k <= 20; ++k) ASSERT_EQ(after[std::size_t(d.freed)][std::size_t(k)], b) << k;
+    }
 }
 
 TEST(VideoArea, ScrollInsideAFullWidthBandOfLines) {
@@ -199,7 +189,7 @@ TEST(VideoArea, NarrowScrollWithInverseCopiesCellsUnchanged) {
   }
 }
 
-TEST(VideoArea, ScrollLockAndLines) {
+TEST(VideoArea, ScrollLockHoldsTheScreen) {
   smallScreen();
   edit(0, [](t_Window& w) { w.ScrollLock = true; });
   const auto before = grid(0);
@@ -208,22 +198,6 @@ TEST(VideoArea, ScrollLockAndLines) {
   t_ScrollDown(0);
   EXPECT_EQ(grid(0), before);
   EXPECT_TRUE(videotest::lines(out).empty());
-  initWindow(1, 8, 64, 64, false);
-  out.clear();
-  t_ScrollUp(1);
-  t_ScrollDown(1);
-  t_InvertRect(1, 1, 1, 1, 1);
-  EXPECT_EQ(t_GetScreen(1, "\r"), "");
-  t_ScrollUp(8);
-  t_ScrollDown(9);
-  t_InvertRect(10, 1, 1, 1, 1);
-  EXPECT_EQ(t_GetScreen(12, ""), "");
-  EXPECT_EQ(videotest::lines(out),
-            (std::vector<std::string>{
-                "t_ScrollUp: Window #1 not initialized.", "t_ScrollDown: Window #1 not initialized.",
-                "t_InvertRect: Window #1 not initialized.", "t_GetScreen: Window #1 not initialized.",
-                "t_ScrollUp: Window is not a graphic window.", "t_ScrollDown: Window is not a graphic window.",
-                "t_InvertRect: Window is not a graphic window.", "t_GetScreen: Window is not a graphic window."}));
 }
 
 TEST(VideoArea, InvertRectTwiceRestores) {

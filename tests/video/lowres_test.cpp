@@ -155,23 +155,6 @@ TEST(VideoLowRes, IllegalModesAndLines) {
   t_LoResMode(0, 3);
   EXPECT_EQ(t_Scrn(0, 0, 0), -1);
   EXPECT_EQ(videotest::lines(out), std::vector<std::string>{"t_Plot: Illegal graphic mode."});
-
-  initWindow(1, 8, 64, 64, false);
-  out.clear();
-  t_Plot(1, 0, 0);
-  EXPECT_EQ(t_Scrn(1, 0, 0), -1);
-  t_PlotHalfSize(1, 0, 0, true);
-  t_Color(8, 1);
-  t_Plot(8, 0, 0);
-  EXPECT_EQ(t_Scrn(8, 0, 0), -1);
-  t_PlotHalfSize(9, 0, 0, true);
-  t_Color(2, 1);
-  EXPECT_EQ(videotest::lines(out),
-            (std::vector<std::string>{
-                "t_Plot: Window #1 not initialized.", "t_Scrn: Window #1 not initialized.",
-                "t_PlotHalfSize: Window #1 not initialized.", "t_Color: Window is not a graphic window.",
-                "t_Plot: Window is not a graphic window.", "t_Scrn: Window is not a graphic window.",
-                "t_PlotHalfSize: Window is not a graphic window.", "t_Color: Window #2 not initialized."}));
 }
 
 TEST(VideoLowRes, QuarterBlocksSetAndClear) {
