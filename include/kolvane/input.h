@@ -1,7 +1,29 @@
 /// \file
 /// Line input and keys. Keys reach the program as events in t_EventQueue (kolvane/events.h);
-/// these operations take them from there. Key values: the character's Unicode scalar, 13 Return,
-/// 27 Escape, 127 Backspace, 8 and 21 the left and right arrows, 11 and 10 up and down.
+/// these operations take them from there. Every key event carries a value 0 to 255, the code of
+/// the runtime's 8-bit character set (codes 32 to 255 read as Latin-1): t_ReadEvent returns it,
+/// t_GetKey returns the character of that code as UTF-8 (F1 as "\u0081"), and t_CurrentEvent
+/// keeps the whole record. A key whose character lies outside the set (Ā, Ő, ...) and the lock
+/// keys queue no event; so does Control with keypad 7, 8 or 9, which switches the output.
+///
+/// | value | key |
+/// |---|---|
+/// | 32 to 126, 160 to 255 | the character typed, as the keyboard layout gives it: a 97, A 65, ä 228, Ä 196, ö 246, ü 252, ß 223, § 167, ° 176, µ 181 |
+/// | 1 to 26 | Control with a letter: Ctrl+A 1 to Ctrl+Z 26 |
+/// | 13 | Return, and Enter on the keypad |
+/// | 27 | Escape, and Clear on the keypad |
+/// | 9, 20 | Tab, Shift+Tab |
+/// | 127 | Backspace |
+/// | 7 | Delete (Entf), the forward delete |
+/// | 8, 21, 11, 10 | the arrows left, right, up, down (`CursorKeyPressed`) |
+/// | 2, 5, 18, 3 | Home (Pos1), End, Page Up, Page Down (`CursorKeyPressed`) |
+/// | 129 to 163 | the function keys F1 to F35: F1 129, F2 130, ..., F12 140 (`FunctionKeyPressed`) |
+/// | 164, 195 | Insert (Einfg), Help (`FunctionKeyPressed`) |
+/// | 164 | € (AltGr+E on a German layout) |
+/// | 94, 180, 96 | a dead key (^, ´, `) followed by Space; followed by a letter, the letter it makes (´ then e: é 233) |
+///
+/// Keys on the keypad set `NumericPadPressed`; with Num Lock off they give the navigation keys'
+/// values. With Alt, the keypad's 0 to 9 give 216, 185, 178, 179, 170, 215, 186, 229, 230 and 188.
 #pragma once
 #include <atomic>
 #include <cstdint>

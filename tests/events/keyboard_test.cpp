@@ -97,6 +97,42 @@ TEST_F(KeyboardEvents, SpecialKeysQueueTheirCodes) {
   }
 }
 
+// The rows of the key table in kolvane/input.h that the special keys above leave out.
+TEST_F(KeyboardEvents, TheReferencesKeyValues) {
+  struct Case {
+    const char* what;
+    Qt::Key Key;
+    const char* text;  // nullptr: what QTest gives
+    Qt::KeyboardModifiers Mods;
+    int64_t Value;
+    bool Function;
+    bool Keypad;
+  };
+  const Qt::KeyboardModifiers altPad = Qt::AltModifier | Qt::KeypadModifier;
+  const Case cases[] = {
+      {"Tab", Qt::Key_Tab, nullptr, {}, 9, false, false},
+      {"Shift+Tab", Qt::Key_Backtab, nullptr, Qt::ShiftModifier, 20, false, false},
+      {"Ctrl+Z", Qt::Key_Z, nullptr, Qt::ControlModifier, 26, false, false},
+      {"Insert", Qt::Key_Insert, nullptr, {}, 164, true, false},
+      {"F13", Qt::Key_F13, nullptr, {}, 141, true, false},
+      {"F35", Qt::Key_F35, nullptr, {}, 163, true, false},
+      {"AltGr+E", Qt::Key_E, "\u20AC", {}, 164, false, false},
+      {"Alt+keypad 0", Qt::Key_0, nullptr, altPad, 216, false, true},
+      {"Alt+keypad 6", Qt::Key_6, nullptr, altPad, 186, false, true},
+      {"Alt+keypad 8", Qt::Key_8, nullptr, altPad, 230, false, true},
+      {"keypad Home without Num Lock", Qt::Key_Home, nullptr, Qt::KeypadModifier, 2, false, true},
+      {"keypad 8 with Num Lock", Qt::Key_8, "8", Qt::KeypadModifier, '8', false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto events = c.text ? click(c.Key, QString::fromUtf8(c.text), c.Mods) : click(c.Key, c.Mods);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].Value, c.Value);
+    EXPECT_EQ(events[0].FunctionKeyPressed, c.Function);
+    EXPECT_EQ(events[0].NumericPadPressed, c.Keypad);
+  }
+}
+
 TEST_F(KeyboardEvents, UmlautQueuesItsLatinOneCode) {
   const auto events = click(Qt::Key_Adiaeresis, QString::fromUtf8("ä"));
   ASSERT_EQ(events.size(), 1u);

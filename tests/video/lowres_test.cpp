@@ -4,6 +4,7 @@
 
 #include "text/cursor.h"
 #include "text/glyphs.h"
+#include "text/print.h"
 #include "video/lowres.h"
 #include "video_fixture.h"
 
@@ -134,6 +135,42 @@ TEST(VideoLowRes, ModeZeroAndModeTwoBlocks) {
   EXPECT_EQ(colour(0, 5, 2), 0xC9);
   EXPECT_EQ(t_Scrn(0, 1, 1), 1);
   EXPECT_EQ(t_Scrn(0, 2, 1), 12);  // block (4, 2): the upper half of cell 5
+}
+
+// What the reference says of blocks and colour bytes, as a program meets it.
+TEST(VideoLowRes, ABlockIsANibbleOfItsCellsColourByte) {
+  initScreen();
+  // A fresh window: ink 12 on paper 0 in every cell.
+  EXPECT_EQ(t_Scrn(0, 4, 2), 12);
+  EXPECT_EQ(t_Scrn(0, 4, 3), 0);
+  t_Color(0, 9);
+  t_Plot(0, 4, 3);
+  EXPECT_EQ(t_Scrn(0, 4, 3), 9);
+  EXPECT_EQ(t_Scrn(0, 4, 2), 12);
+  // The cell in column 5, line 2 shows green above (its ink), orange below; it was all black.
+  EXPECT_EQ(pixel(4 * 16 + 8, 32 + 4), t_PaletteColor(12));
+  EXPECT_EQ(pixel(4 * 16 + 8, 32 + 28), t_PaletteColor(9));
+  // Cleared in ink 0 on paper 0, the other half stays black.
+  t_Print(0, std::string("\x1b"
+                         "P"
+                         "\x1b"
+                         "@"
+                         "\x0c"));
+  EXPECT_EQ(t_Scrn(0, 4, 2), 0);
+  t_Color(0, 9);
+  t_Plot(0, 4, 3);
+  EXPECT_EQ(t_Scrn(0, 4, 2), 0);
+  EXPECT_EQ(pixel(4 * 16 + 8, 32 + 4), t_PaletteColor(0));
+  EXPECT_EQ(pixel(4 * 16 + 8, 32 + 28), t_PaletteColor(9));
+  // Text printed over blocks takes their place, and the blocks read its colours.
+  t_Print(0, std::string("\x1b"
+                         "N"
+                         "\x1b"
+                         "Q"
+                         "\x19"
+                         "A"));  // ink 14, paper 1, home
+  EXPECT_EQ(t_Scrn(0, 0, 0), 14);
+  EXPECT_EQ(t_Scrn(0, 0, 1), 1);
 }
 
 TEST(VideoLowRes, InverseStateExchangesTheStoredNibbles) {
