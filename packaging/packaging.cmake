@@ -95,6 +95,8 @@ endif()
 
 # kolvane-dev: for programmers.
 include(${CMAKE_CURRENT_LIST_DIR}/development.cmake)
+# python3-kolvane: for Python programs.
+include(${CMAKE_SOURCE_DIR}/python/python.cmake)
 
 # Every package carries the copyright file and the changelog in /usr/share/doc/<package>.
 foreach(component ${CPACK_COMPONENTS_ALL})

@@ -1,0 +1,69 @@
+# The Python module kolvane (python/): built with pybind11 when Python's development files and
+# pybind11 are there, for Debian's own Python. In the build tree it lies in python/kolvane/
+# beside the bundle (PYTHONPATH=build/python); installed, in Debian's Python path (the package
+# python3-kolvane).
+option(KOLVANE_PYTHON "Build the Python module kolvane (needs python3-dev and pybind11-dev)" ON)
+if(NOT KOLVANE_PYTHON OR NOT KOLVANE_QT OR KOLVANE_SANITIZE OR KOLVANE_FUZZ)
+  return()
+endif()
+# Debian's Python, not one that a user's PATH puts first: its packages are the ones installed.
+if(NOT DEFINED Python3_EXECUTABLE AND EXISTS /usr/bin/python3)
+  set(Python3_EXECUTABLE /usr/bin/python3)
+endif()
+find_package(Python3 COMPONENTS Interpreter Development.Module QUIET)
+if(Python3_FOUND)
+  set(PYBIND11_FINDPYTHON ON)
+  find_package(pybind11 CONFIG QUIET)
+endif()
+if(NOT Python3_FOUND OR NOT pybind11_FOUND)
+  message(STATUS "Python module kolvane: not built (python3-dev and pybind11-dev are needed)")
+  return()
+endif()
+message(STATUS "Python module kolvane: for Python ${Python3_VERSION}")
+
+# A shared module takes the runtime in: its code must be position-independent.
+set_target_properties(kolvane_core kolvane_qt PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
+set(KOLVANE_PYTHON_DIR ${CMAKE_BINARY_DIR}/python/kolvane)
+file(GLOB KOLVANE_PUBLIC_HEADERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/include/kolvane/*.h)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/python-docs/docstrings.h
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/python-docs
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/python/docstrings.py ${CMAKE_BINARY_DIR}/python-docs/docstrings.h
+          ${KOLVANE_PUBLIC_HEADERS}
+  DEPENDS ${CMAKE_SOURCE_DIR}/python/docstrings.py ${KOLVANE_PUBLIC_HEADERS}
+  COMMENT "Docstrings of the Python module from the public headers")
+pybind11_add_module(kolvane_python MODULE python/module.cpp ${CMAKE_BINARY_DIR}/python-docs/docstrings.h)
+target_include_directories(kolvane_python PRIVATE ${CMAKE_BINARY_DIR}/python-docs)
+target_link_libraries(kolvane_python PRIVATE Kolvane::kolvane)
+set_target_properties(kolvane_python PROPERTIES OUTPUT_NAME _kolvane LIBRARY_OUTPUT_DIRECTORY ${KOLVANE_PYTHON_DIR})
+add_dependencies(kolvane_python kolvane_resources)
+add_custom_command(TARGET kolvane_python POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/python/kolvane/__init__.py ${KOLVANE_PYTHON_DIR}/)
+
+set(KOLVANE_PYTHON_INSTALL_DIR lib/python3/dist-packages/kolvane)
+install(TARGETS kolvane_python LIBRARY DESTINATION ${KOLVANE_PYTHON_INSTALL_DIR} COMPONENT python)
+install(FILES ${CMAKE_SOURCE_DIR}/python/kolvane/__init__.py DESTINATION ${KOLVANE_PYTHON_INSTALL_DIR}
+  COMPONENT python)
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    file(GLOB module \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${KOLVANE_PYTHON_INSTALL_DIR}/_kolvane*.so\")
+    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment \${module} COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+" COMPONENT python)
+set(KOLVANE_PYTHON_PACKAGE ON)
+
+# python3-kolvane: the module for Debian's Python, with the application's resources.
+list(APPEND CPACK_COMPONENTS_ALL python)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-kolvane)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+string(REGEX MATCH "^[0-9]+\\.[0-9]+" KOLVANE_PYTHON_MINOR "${Python3_VERSION}")
+string(REGEX REPLACE "^([0-9]+)\\.([0-9]+)$" "\\2" KOLVANE_PYTHON_NEXT "${KOLVANE_PYTHON_MINOR}")
+math(EXPR KOLVANE_PYTHON_NEXT "${KOLVANE_PYTHON_NEXT} + 1")
+set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+  "kolvane (= ${PROJECT_VERSION}), python3 (>= ${KOLVANE_PYTHON_MINOR}~), python3 (<< ${Python3_VERSION_MAJOR}.${KOLVANE_PYTHON_NEXT})")
+set(CPACK_COMPONENT_PYTHON_DESCRIPTION "Kolvane-Laufzeitbibliothek für Python-Programme
+Das Modul kolvane für Python 3: jede Operation der Laufzeitbibliothek unter
+ihrem eigenen Namen, mit str, bytes und int, den Datensätzen als Objekten
+und einem Bild als Puffer, so dass eigene Python-Programme auf dem
+Bildschirm von Kolvane laufen (import kolvane; kolvane.run(main)).")
+add_dependencies(package_kolvane kolvane_python)
