@@ -89,7 +89,14 @@ int runCallable(const py::object& callable, bool programThread) {
   }
 }
 
+std::atomic<bool> g_programRunning{false};
+
 void programEntry() {
+  // Cleared when the thread ends, also by t_QuitProgram's end of the thread, which unwinds.
+  struct Running {
+    Running() { g_programRunning = true; }
+    ~Running() { g_programRunning = false; }
+  } running;
   int quitWindow = -1;
   {
     py::gil_scoped_acquire gil;
@@ -661,6 +668,7 @@ PYBIND11_MODULE(_kolvane, m) {
   m.def("_set_routine", &setRoutine);
   m.def("_flag", [](const std::string& name) { return flag(name).load(); });
   m.def("_set_flag", [](const std::string& name, bool value) { flag(name) = value; });
+  m.def("_program_running", [] { return g_programRunning.load(); });
   m.def("_program_window", [] { return t_ProgramWindow.load(); });
   m.def("_current_event", [] { return t_CurrentEvent; });
   m.def("_tools_ready", [] { return toolsready; });

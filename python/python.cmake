@@ -67,3 +67,27 @@ ihrem eigenen Namen, mit str, bytes und int, den Datensätzen als Objekten
 und einem Bild als Puffer, so dass eigene Python-Programme auf dem
 Bildschirm von Kolvane laufen (import kolvane; kolvane.run(main)).")
 add_dependencies(package_kolvane kolvane_python)
+
+# The tests: pytest from Debian over tests/python/, each test a ctest test of its own, and the
+# tests' hands, a module of Qt alone that sends real key and mouse events to the views.
+if(KOLVANE_TESTS)
+  find_package(Qt6 REQUIRED COMPONENTS Test)
+  execute_process(COMMAND ${Python3_EXECUTABLE} -c "import pytest" RESULT_VARIABLE KOLVANE_NO_PYTEST OUTPUT_QUIET ERROR_QUIET)
+  if(KOLVANE_NO_PYTEST)
+    message(STATUS "Python module kolvane: its tests need python3-pytest")
+    return()
+  endif()
+  pybind11_add_module(kolvane_python_qtdriver MODULE tests/python/qtdriver.cpp)
+  target_link_libraries(kolvane_python_qtdriver PRIVATE Qt6::Widgets Qt6::Test)
+  set_target_properties(kolvane_python_qtdriver PROPERTIES OUTPUT_NAME _kolvane_qtdriver
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/python-tests)
+  file(STRINGS ${CMAKE_SOURCE_DIR}/tests/python/test_kolvane.py KOLVANE_PYTHON_TESTS REGEX "^def test_")
+  foreach(test IN LISTS KOLVANE_PYTHON_TESTS)
+    string(REGEX REPLACE "^def (test_[A-Za-z0-9_]+).*" "\\1" test "${test}")
+    add_test(NAME Python.${test}
+      COMMAND ${Python3_EXECUTABLE} -m pytest -q -p no:cacheprovider
+              ${CMAKE_SOURCE_DIR}/tests/python/test_kolvane.py::${test})
+    set_tests_properties(Python.${test} PROPERTIES LABELS python TIMEOUT 300
+      ENVIRONMENT "PYTHONPATH=${CMAKE_BINARY_DIR}/python:${CMAKE_BINARY_DIR}/python-tests;QT_QPA_PLATFORM=offscreen")
+  endforeach()
+endif()
