@@ -8,6 +8,7 @@
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,7 @@
 #include "text/glyphs.h"
 #include "text/print.h"
 #include "video/initwindow.h"
+#include "video/lowres.h"
 #include "video/memory.h"
 
 namespace {
@@ -67,28 +69,34 @@ void runFrames(int count) {
   }
 }
 
+// Runs body on a thread favoured as the application's program thread is, while the main thread
+// draws the pictures that the refresh process asks for, asleep in between as in the application's
+// event loop; returns the seconds it took.
+double onProgramThread(std::function<void()> body) {
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  auto start = std::chrono::steady_clock::now();
+  platform::startThread(
+      [done, body] {
+        t_RuntimeFavoured favoured;
+        body();
+        done->store(true);
+        platform::runOnMain([] {}, false);  // wakes the main thread's loop
+      },
+      8 << 20);
+  platform::processEventsUntil([&done] { return done->load(); });
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 void runGameFrames(benchmark::State& state) {
   int64_t frames = 0;
   const int64_t runsBefore = g_runs.load();
   const double programBefore = g_programSeconds.load();
   for (auto _ : state) {
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    auto start = std::chrono::steady_clock::now();
-    platform::startThread(
-        [done] {
-          // As the application's program thread is.
-          t_RuntimeFavoured favoured;
-          const double before = threadSeconds();
-          runFrames(kFramesPerBatch);
-          g_programSeconds.store(g_programSeconds.load() + threadSeconds() - before);
-          done->store(true);
-          platform::runOnMain([] {}, false);  // wakes the main thread's loop
-        },
-        8 << 20);
-    // The main thread draws the pictures that the refresh process asks for meanwhile, asleep
-    // in between as in the application's event loop.
-    platform::processEventsUntil([&done] { return done->load(); });
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    state.SetIterationTime(onProgramThread([] {
+      const double before = threadSeconds();
+      runFrames(kFramesPerBatch);
+      g_programSeconds.store(g_programSeconds.load() + threadSeconds() - before);
+    }));
     frames += kFramesPerBatch;
   }
   const int64_t runs = g_runs.load() - runsBefore;
@@ -154,4 +162,17 @@ void BM_SleepFloor(benchmark::State& state) {
   for (auto _ : state) platform::sleepFor(0, state.range(0) * 1000000);
 }
 BENCHMARK(BM_SleepFloor)->Arg(300)->Arg(120)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A cheap operation in a loop on the program thread: the loop that bench/python_plot.py runs.
+void BM_PlotLoop(benchmark::State& state) {
+  setUpGameWindow();
+  constexpr int64_t kCalls = 1000000;
+  for (auto _ : state)
+    state.SetIterationTime(onProgramThread([] {
+      for (int64_t i = 0; i < kCalls; ++i) t_Plot(0, i & 31, 20);
+    }));
+  state.counters["calls_per_second"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * kCalls), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PlotLoop)->UseManualTime()->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "docstrings.h"
@@ -41,6 +42,24 @@ py::str text(const std::string& s) {
   PyObject* decoded = PyUnicode_DecodeUTF8(s.data(), static_cast<Py_ssize_t>(s.size()), "replace");
   if (!decoded) throw py::error_already_set();
   return py::reinterpret_steal<py::str>(decoded);
+}
+
+// An operation that can wait, called without the GIL; its result converted with the GIL held.
+template <typename R, typename... A>
+auto waiting(R (*op)(A...)) {
+  return [op](A... args) {
+    R result{};
+    {
+      py::gil_scoped_release released;
+      result = op(args...);
+    }
+    if constexpr (std::is_same_v<R, std::string>)
+      return text(result);
+    else if constexpr (std::is_same_v<R, t_ImageRef>)
+      return std::const_pointer_cast<t_Image>(result);
+    else
+      return result;
+  };
 }
 
 std::vector<int64_t> scalars(const std::u32string& s) { return std::vector<int64_t>(s.begin(), s.end()); }
@@ -418,28 +437,8 @@ PYBIND11_MODULE(_kolvane, m) {
   // Fonts and pictures.
   m.def("t_LoadFontResource", &t_LoadFontResource, py::arg("fileName"), doc("t_LoadFontResource"), released());
   m.def("t_WindowFont", &t_WindowFont, py::arg("window"), py::arg("font"), doc("t_WindowFont"), released());
-  m.def(
-      "t_WindowImage",
-      [](uint8_t window) {
-        t_ImageRef image;
-        {
-          py::gil_scoped_release released;
-          image = t_WindowImage(window);
-        }
-        return std::const_pointer_cast<t_Image>(image);
-      },
-      py::arg("window"), doc("t_WindowImage"));
-  m.def(
-      "t_WindowNSImage",
-      [](uint8_t window) {
-        t_ImageRef image;
-        {
-          py::gil_scoped_release released;
-          image = t_WindowNSImage(window);
-        }
-        return std::const_pointer_cast<t_Image>(image);
-      },
-      py::arg("window"), doc("t_WindowNSImage"));
+  m.def("t_WindowImage", waiting(&t_WindowImage), py::arg("window"), doc("t_WindowImage"));
+  m.def("t_WindowNSImage", waiting(&t_WindowNSImage), py::arg("window"), doc("t_WindowNSImage"));
 
   // Text.
   m.def(
@@ -499,45 +498,14 @@ PYBIND11_MODULE(_kolvane, m) {
   m.def("t_ColorBorder", &t_ColorBorder, py::arg("window"), py::arg("colour"), doc("t_ColorBorder"), released());
   m.def("t_InvertRect", &t_InvertRect, py::arg("window"), py::arg("x1"), py::arg("y1"), py::arg("x2"), py::arg("y2"),
         doc("t_InvertRect"), released());
-  m.def(
-      "t_GetScreen",
-      [](uint8_t window, const std::string& lineEnd) {
-        std::string screen;
-        {
-          py::gil_scoped_release released;
-          screen = t_GetScreen(window, lineEnd);
-        }
-        return text(screen);
-      },
-      py::arg("window"), py::arg("lineEnd"), doc("t_GetScreen"));
+  m.def("t_GetScreen", waiting(&t_GetScreen), py::arg("window"), py::arg("lineEnd"), doc("t_GetScreen"));
 
   // Keys, line input and events.
-  m.def(
-      "t_GetKey",
-      [](uint8_t window) {
-        std::string key;
-        {
-          py::gil_scoped_release released;
-          key = t_GetKey(window);
-        }
-        return text(key);
-      },
-      py::arg("window"), doc("t_GetKey"));
+  m.def("t_GetKey", waiting(&t_GetKey), py::arg("window"), doc("t_GetKey"));
   m.def("t_GetYesNo", &t_GetYesNo, py::arg("window"), py::arg("defaultValue"), py::arg("echo"), doc("t_GetYesNo"),
         released());
-  m.def(
-      "t_InputForm",
-      [](uint8_t window, const std::string& prompt, const std::string& preset, bool noWait, int64_t mode,
-         int64_t maxCharacters) {
-        std::string line;
-        {
-          py::gil_scoped_release released;
-          line = t_InputForm(window, prompt, preset, noWait, mode, maxCharacters);
-        }
-        return text(line);
-      },
-      py::arg("window"), py::arg("prompt"), py::arg("preset"), py::arg("noWait"), py::arg("mode"),
-      py::arg("maxCharacters"), doc("t_InputForm"));
+  m.def("t_InputForm", waiting(&t_InputForm), py::arg("window"), py::arg("prompt"), py::arg("preset"),
+        py::arg("noWait"), py::arg("mode"), py::arg("maxCharacters"), doc("t_InputForm"));
   m.def("t_InputEdit", &t_InputEdit, py::arg("window"), py::arg("key"), doc("t_InputEdit"), released());
   m.def("t_InputInsert", &t_InputInsert, py::arg("window"), py::arg("code"), doc("t_InputInsert"), released());
   m.def("t_PostText", &t_PostText, py::arg("text"), doc("t_PostText"), released());
@@ -546,17 +514,8 @@ PYBIND11_MODULE(_kolvane, m) {
         released());
   m.def("t_MenuItemDelete", &t_MenuItemDelete, py::arg("menuTitle"), py::arg("position"), doc("t_MenuItemDelete"),
         released());
-  m.def(
-      "t_MenuItemTitle",
-      [](const std::string& menuTitle, int64_t position) {
-        std::string title;
-        {
-          py::gil_scoped_release released;
-          title = t_MenuItemTitle(menuTitle, position);
-        }
-        return text(title);
-      },
-      py::arg("menuTitle"), py::arg("position"), doc("t_MenuItemTitle"));
+  m.def("t_MenuItemTitle", waiting(&t_MenuItemTitle), py::arg("menuTitle"), py::arg("position"),
+        doc("t_MenuItemTitle"));
 
   // Files and sounds.
   m.def("openpanel", &openpanel, py::arg("title"), py::arg("message"), py::arg("fileTypes"), py::arg("multiple"),

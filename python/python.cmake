@@ -21,8 +21,16 @@ if(NOT Python3_FOUND OR NOT pybind11_FOUND)
 endif()
 message(STATUS "Python module kolvane: for Python ${Python3_VERSION}")
 
-# A shared module takes the runtime in: its code must be position-independent.
-set_target_properties(kolvane_core kolvane_qt PROPERTIES POSITION_INDEPENDENT_CODE ON)
+# A shared module takes the runtime in, so its code must be position-independent: the module
+# gets a copy of the runtime and the Qt driver of its own, compiled as they are but for that, and
+# the application keeps its faster code.
+add_library(kolvane_python_runtime OBJECT ${KOLVANE_CORE_SOURCES} ${KOLVANE_QT_SOURCES})
+set_target_properties(kolvane_python_runtime PROPERTIES POSITION_INDEPENDENT_CODE ON AUTOMOC ON)
+foreach(property COMPILE_DEFINITIONS INCLUDE_DIRECTORIES COMPILE_OPTIONS)
+  set_property(TARGET kolvane_python_runtime APPEND PROPERTY ${property}
+    $<TARGET_PROPERTY:kolvane_core,${property}> $<TARGET_PROPERTY:kolvane_qt,${property}>)
+endforeach()
+target_link_libraries(kolvane_python_runtime PUBLIC Threads::Threads Qt6::Widgets PkgConfig::SNDFILE PkgConfig::PULSE)
 
 set(KOLVANE_PYTHON_DIR ${CMAKE_BINARY_DIR}/python/kolvane)
 file(GLOB KOLVANE_PUBLIC_HEADERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/include/kolvane/*.h)
@@ -34,7 +42,8 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/python-docs/docstrings.h
   COMMENT "Docstrings of the Python module from the public headers")
 pybind11_add_module(kolvane_python MODULE python/module.cpp ${CMAKE_BINARY_DIR}/python-docs/docstrings.h)
 target_include_directories(kolvane_python PRIVATE ${CMAKE_BINARY_DIR}/python-docs)
-target_link_libraries(kolvane_python PRIVATE Kolvane::kolvane)
+target_include_directories(kolvane_python PRIVATE ${CMAKE_SOURCE_DIR}/include)
+target_link_libraries(kolvane_python PRIVATE kolvane_python_runtime)
 set_target_properties(kolvane_python PROPERTIES OUTPUT_NAME _kolvane LIBRARY_OUTPUT_DIRECTORY ${KOLVANE_PYTHON_DIR})
 add_dependencies(kolvane_python kolvane_resources)
 add_custom_command(TARGET kolvane_python POST_BUILD
@@ -44,6 +53,8 @@ set(KOLVANE_PYTHON_INSTALL_DIR lib/python3/dist-packages/kolvane)
 install(TARGETS kolvane_python LIBRARY DESTINATION ${KOLVANE_PYTHON_INSTALL_DIR} COMPONENT python)
 install(FILES ${CMAKE_SOURCE_DIR}/python/kolvane/__init__.py DESTINATION ${KOLVANE_PYTHON_INSTALL_DIR}
   COMPONENT python)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides-python DESTINATION share/lintian/overrides
+  RENAME python3-kolvane COMPONENT python)
 install(CODE "
   if(CMAKE_INSTALL_DO_STRIP)
     file(GLOB module \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${KOLVANE_PYTHON_INSTALL_DIR}/_kolvane*.so\")

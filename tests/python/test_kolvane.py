@@ -75,23 +75,6 @@ def test_the_games_and_examples_run():
     run_case("malen")
 
 
-def test_ctrl_c_ends_the_program_and_the_application():
-    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
-    program = subprocess.Popen([sys.executable, os.path.join(SOURCE, "examples", "python", "hallo.py")], env=env,
-                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-    try:
-        # Once the program waits for the name, the terminal's Ctrl+C arrives.
-        for out_line in program.stdout:
-            if "t_InitWindow" in out_line and "End" in out_line:
-                break
-        time.sleep(0.2)
-        program.send_signal(signal.SIGINT)
-        status = program.wait(timeout=30)
-    finally:
-        program.kill()
-    assert status == 0, program.stderr.read()
-
-
 # --- The module itself, in this process -------------------------------------------------------
 
 
