@@ -517,6 +517,11 @@ PYBIND11_MODULE(_kolvane, m) {
   m.def("t_MenuItemTitle", waiting(&t_MenuItemTitle), py::arg("menuTitle"), py::arg("position"),
         doc("t_MenuItemTitle"));
 
+  // Recording.
+  m.def("t_StartRecording", &t_StartRecording, py::arg("window"), py::arg("path"), doc("t_StartRecording"), released());
+  m.def("t_StopRecording", &t_StopRecording, py::arg("window"), doc("t_StopRecording"), released());
+  m.def("t_Recording", &t_Recording, py::arg("window"), doc("t_Recording"), released());
+
   // Files and sounds.
   m.def("openpanel", &openpanel, py::arg("title"), py::arg("message"), py::arg("fileTypes"), py::arg("multiple"),
         py::arg("files"), py::arg("folders"), doc("openpanel"), released());

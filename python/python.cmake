@@ -25,12 +25,20 @@ message(STATUS "Python module kolvane: for Python ${Python3_VERSION}")
 # gets a copy of the runtime and the Qt driver of its own, compiled as they are but for that, and
 # the application keeps its faster code.
 add_library(kolvane_python_runtime OBJECT ${KOLVANE_CORE_SOURCES} ${KOLVANE_QT_SOURCES})
-set_target_properties(kolvane_python_runtime PROPERTIES POSITION_INDEPENDENT_CODE ON AUTOMOC ON)
+set_target_properties(kolvane_python_runtime PROPERTIES POSITION_INDEPENDENT_CODE ON)
+foreach(property AUTOMOC AUTORCC AUTOUIC)
+  get_target_property(value kolvane_qt ${property})
+  if(value)
+    set_target_properties(kolvane_python_runtime PROPERTIES ${property} ${value})
+  endif()
+endforeach()
 foreach(property COMPILE_DEFINITIONS INCLUDE_DIRECTORIES COMPILE_OPTIONS)
   set_property(TARGET kolvane_python_runtime APPEND PROPERTY ${property}
     $<TARGET_PROPERTY:kolvane_core,${property}> $<TARGET_PROPERTY:kolvane_qt,${property}>)
 endforeach()
-target_link_libraries(kolvane_python_runtime PUBLIC Threads::Threads Qt6::Widgets PkgConfig::SNDFILE PkgConfig::PULSE)
+# What a program links beside the runtime: the same as for the programmers' library.
+get_target_property(KOLVANE_LIBRARY_LINKS kolvane_library INTERFACE_LINK_LIBRARIES)
+target_link_libraries(kolvane_python_runtime PUBLIC ${KOLVANE_LIBRARY_LINKS})
 
 set(KOLVANE_PYTHON_DIR ${CMAKE_BINARY_DIR}/python/kolvane)
 file(GLOB KOLVANE_PUBLIC_HEADERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/include/kolvane/*.h)

@@ -23,6 +23,10 @@ QUIT_LINE = "t_QuitProgram: Quitting current thread with message in window #0."
 def finish(status):
     sys.stdout.flush()
     sys.stderr.flush()
+    if status == 0 and qt.ready():
+        # Beenden, as a user ends: the runtime's last lines are written before the process ends.
+        qt.menu("View00", "Beenden")
+        time.sleep(5)
     os._exit(status)
 
 
