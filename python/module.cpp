@@ -144,6 +144,8 @@ std::function<void()> routine(py::object callable) {
   };
 }
 
+// Where the module's installation keeps the public headers: its resources lie beside them.
+std::string g_header;
 std::vector<std::string> g_arguments;
 std::vector<char*> g_argv;
 bool g_running = false;
@@ -165,7 +167,7 @@ int run(py::object main, std::optional<std::vector<std::string>> arguments) {
   }
   int argc = static_cast<int>(g_arguments.size());
   py::gil_scoped_release released;
-  return kolvane_run(argc, g_argv.data(), programEntry);
+  return kolvane_run_from_header(g_header.c_str(), argc, g_argv.data(), programEntry);
 }
 
 // --- Routines and the runtime's variables -----------------------------------------------------
@@ -400,6 +402,14 @@ PYBIND11_MODULE(_kolvane, m) {
   m.def(
       "kolvane_run", [](const std::vector<std::string>& argv, py::object main) { return run(std::move(main), argv); },
       py::arg("argv"), py::arg("program"), doc("kolvane_run"));
+  m.def(
+      "kolvane_run_from_header",
+      [](const std::string& header, const std::vector<std::string>& argv, py::object main) {
+        g_header = header;
+        return run(std::move(main), argv);
+      },
+      py::arg("header"), py::arg("argv"), py::arg("program"), doc("kolvane_run_from_header"));
+  m.def("_set_install_header", [](const std::string& header) { g_header = header; });
   m.def(
       "t_QuitProgram",
       [](uint8_t window) {

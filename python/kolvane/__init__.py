@@ -29,8 +29,11 @@ from . import _kolvane
 from ._kolvane import *  # noqa: F401,F403  the operations and records
 from ._kolvane import ProgramEnd, run  # noqa: F401
 
-# In the build tree the module lies beside the bundle that the build made: its fonts and sounds.
+# Installed, the module lies in <prefix>/lib/python3/dist-packages/kolvane: the fonts and sounds
+# are the installation's, wherever its prefix was copied or moved.
 _here = _os.path.dirname(_os.path.abspath(__file__))
+_kolvane._set_install_header(_os.path.join(_here, "..", "..", "..", "..", "include", "kolvane", "run.h"))
+# In the build tree it lies beside the bundle that the build made.
 _build_resources = _os.path.join(_here, "..", "..", "Kolvane.app", "Contents", "Resources")
 if "KOLVANE_RESOURCES" not in _os.environ and _os.path.isdir(_build_resources):
     _os.environ["KOLVANE_RESOURCES"] = _os.path.normpath(_build_resources)
