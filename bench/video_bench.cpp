@@ -8,8 +8,8 @@
 #include "app/textwindows.h"
 #include "platform/runtime_lock.h"
 #include "text/font.h"
-#include "video/changes.h"
 #include "video/image.h"
+#include "video/tracking.h"
 #include "video/initwindow.h"
 #include "video/memory.h"
 

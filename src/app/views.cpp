@@ -8,7 +8,7 @@
 #include "events/keyboard.h"
 #include "events/mouse.h"
 #include "platform/runtime_lock.h"
-#include "video/changes.h"
+#include "video/tracking.h"
 #include "video/image.h"
 #include "video/memory.h"
 
@@ -33,7 +33,7 @@ t_ImageRef takePicture(int n) {
   if (!picture) picture = t_WindowImage(static_cast<uint8_t>(n));
   {
     t_RuntimeGuard guard;
-    t_MarksDrawn(static_cast<uint8_t>(n));
+    t_ViewDrew(static_cast<uint8_t>(n));
   }
   setVerticalBlank(n, true);
   return picture;

@@ -14,15 +14,10 @@
 #endif
 
 namespace runtime_lock_detail {
-unsigned long long g_entries = 0;  // changed and read under the lock
-unsigned long long g_foreign = 0;  // likewise
 constinit thread_local int tl_depth = 0;
-constinit thread_local bool tl_uncounted = false;
-constinit thread_local bool tl_cellsOnly = false;
-constinit thread_local bool tl_counted = false;
 constinit thread_local bool tl_favoured = false;
 constinit thread_local bool tl_heldFavoured = false;
-constinit thread_local int tl_away = 0;
+constinit thread_local int tl_waitsEntered = 0;
 std::atomic<int> g_favouredHold{0};
 std::atomic<int> g_wanting{0};
 }  // namespace runtime_lock_detail
@@ -77,7 +72,7 @@ void unlockWord() {
 }
 
 // Every other thread's way in, and the favoured thread's while others want the lock.
-void takeOther() {
+void takeByWord() {
   if (tl_favoured) return lockWord();
   g_wanting.fetch_add(1, std::memory_order_seq_cst);
   lockWord();
@@ -97,7 +92,7 @@ void takeOther() {
 }  // namespace
 
 namespace runtime_lock_detail {
-void giveOther() {
+void giveByWord() {
   if (!tl_favoured && g_wanting.fetch_sub(1, std::memory_order_release) == 1) g_wantingSeen = false;
   unlockWord();
 }
@@ -105,10 +100,10 @@ void giveOther() {
 // A favoured try that found others wanting steps aside to the word; away, the others may be
 // inside without having passed the barrier: the word it is.
 void acquireSlowly(int depth, bool cellsOnly) {
-  if (tl_favoured && tl_away == 0 && g_favouredHold.exchange(0, std::memory_order_release) == 2)
+  if (tl_favoured && tl_waitsEntered == 0 && g_favouredHold.exchange(0, std::memory_order_release) == 2)
     g_favouredHold.notify_all();
   tl_heldFavoured = false;
-  takeOther();
+  takeByWord();
   entered(depth, cellsOnly);
 }
 
@@ -120,7 +115,7 @@ namespace {
 // While the favoured thread waits (at the prompt, in the game's pauses), the others take the
 // lock without the barrier: it cannot come in without taking the word first.
 void setFavouredAway(bool away) {
-  if (!tl_favoured || (away ? tl_away++ : --tl_away) != 0) return;
+  if (!tl_favoured || (away ? tl_waitsEntered++ : --tl_waitsEntered) != 0) return;
   lockWord();
   g_favouredAway = away;
   unlockWord();
@@ -129,9 +124,9 @@ void setFavouredAway(bool away) {
 
 t_RuntimeFavoured::t_RuntimeFavoured() {
   if (tl_depth > 0 || tl_favoured || !g_favourAllowed.load() || !barrierRegistered()) return;
-  takeOther();
+  takeByWord();
   if (!g_favouredExists) g_favouredExists = favoured_ = true;
-  giveOther();
+  giveByWord();
   tl_favoured = favoured_;
 }
 
@@ -139,17 +134,15 @@ t_RuntimeFavoured::~t_RuntimeFavoured() {
   if (!favoured_) return;
   t_RuntimeReleaseAll();
   tl_favoured = false;
-  takeOther();
+  takeByWord();
   g_favouredExists = g_favouredAway = false;
-  giveOther();
+  giveByWord();
 }
 
 bool t_RuntimeFavouredByMe() { return tl_favoured; }
 bool t_RuntimeFavourAvailable() { return barrierRegistered(); }
 
 bool t_RuntimeFavourAllowed(bool allowed) { return g_favourAllowed.exchange(allowed); }
-
-bool t_RuntimeHeldByMe() { return tl_depth > 0; }
 
 int t_RuntimeReleaseAll() {
   if (tl_depth <= 0) return 0;
@@ -164,15 +157,3 @@ t_RuntimeUnlocked::~t_RuntimeUnlocked() {
   setFavouredAway(false);
   acquire(depth_, false);
 }
-
-unsigned long long t_RuntimeEntries() { return g_entries; }
-
-void t_RuntimeOtherWrite() {
-  ++g_entries;
-  ++g_foreign;
-}
-
-void t_RuntimeEntriesUncounted() { tl_uncounted = true; }
-
-t_RuntimeEntriesUncountedScope::t_RuntimeEntriesUncountedScope() : previous_(tl_uncounted) { tl_uncounted = true; }
-t_RuntimeEntriesUncountedScope::~t_RuntimeEntriesUncountedScope() { tl_uncounted = previous_; }

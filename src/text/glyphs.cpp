@@ -14,7 +14,6 @@
 
 #include "platform/runtime_lock.h"
 #include "tools/log.h"
-#include "video/changes.h"
 #include "video/tracking.h"
 #include "video/memory.h"
 
@@ -734,31 +733,6 @@ Drawn drawGlyph(const t_Window& w, const t_Font& font, uint8_t code, unsigned in
   return Drawn::Part;
 }
 
-std::atomic<bool> g_redrawSkipAllowed{true};
-constexpr int64_t kMostRecordedCells = 1 << 16;
-
-// The record of cell (x, y), which lies in the grid; none outside an entry that only cells can
-// have written in (now 0), and none for a grid larger than any screen's or a layout whose blocks
-// overlap.
-t_DrawnCell* drawnCell(uint8_t window, const t_Window& w, int64_t x, int64_t y, unsigned long long now) {
-  if (uint32_t(now) == 0 || !g_redrawSkipAllowed.load(std::memory_order_relaxed)) return nullptr;
-  if (t_DrawnCell* c = t_ReadyDrawnCell(window, w, x, y, now)) return c;
-  t_DrawnCells& d = t_Drawn[window];
-  // Looked at for this stamp already, and found unfit.
-  if (d.checked == now) return nullptr;
-  d.checked = now;
-  // Both sides are at least 1 here.
-  if (!t_CellsKeptApart(window) || w.TextWidth > kMostRecordedCells || w.TextHeight > kMostRecordedCells / w.TextWidth)
-    return nullptr;
-  if (d.width != w.TextWidth || d.height != w.TextHeight || d.font != w.Font.Data.data() ||
-      d.high != uint32_t(now >> 32)) {
-    d.width = w.TextWidth, d.height = w.TextHeight, d.font = w.Font.Data.data(), d.high = uint32_t(now >> 32);
-    d.cells.assign(std::size_t(w.TextWidth * w.TextHeight), t_DrawnCell{});
-  }
-  d.ready = now;
-  return &d.cells[std::size_t((y - 1) * w.TextWidth + (x - 1))];
-}
-
 // a × b > limit, exactly, for a of at least 1: a product beyond 64 bits has b's sign.
 bool productAbove(int64_t a, int64_t b, int64_t limit) {
   int64_t product = 0;
@@ -793,14 +767,6 @@ bool productAbove(int64_t a, int64_t b, int64_t limit) {
 
 // Lets tests compare the vector kernels with the formula's loops.
 bool t_GlyphVectorPath(bool enabled) { return g_vectorAllowed.exchange(enabled); }
-
-t_DrawnCells t_Drawn[8];
-
-// An entry of the other kind: no record kept before counts after.
-bool t_GlyphRedrawSkip(bool enabled) {
-  t_RuntimeGuard guard;
-  return g_redrawSkipAllowed.exchange(enabled);
-}
 
 void t_PrintSymbol(uint8_t window, uint8_t code, uint8_t colour, int64_t x, int64_t y) {
   if (window > 7) {
@@ -855,8 +821,8 @@ void t_PrintSymbol(uint8_t window, uint8_t code, uint8_t colour, int64_t x, int6
       colourByte = &t_Memory[std::size_t(w.TextMemoryStart + span / 2 + offset)];
     }
   }
-  const unsigned long long now = t_RuntimeCellsOnlyStamp();
-  t_DrawnCell* drawn = codeByte ? drawnCell(window, w, x, y, now) : nullptr;
+  const unsigned long long now = t_CellRecordStamp();
+  t_DrawnCell* drawn = codeByte ? t_RecordOfCell(window, w, x, y, now) : nullptr;
 
   bool whole = false;
   if (code >= font.Start && code <= font.End) {
@@ -872,9 +838,9 @@ void t_PrintSymbol(uint8_t window, uint8_t code, uint8_t colour, int64_t x, int6
   }
   if (drawn) {
     if (whole)
-      *drawn = {uint32_t(now), code, stored};
+      *drawn = {uint32_t(now), code, stored, drawn->drawnSincePicture};
     else
-      drawn->when = 0;
+      drawn->stamp = 0;
   }
   if (codeByte) {
     *codeByte = code;

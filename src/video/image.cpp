@@ -18,7 +18,7 @@
 #include "platform/runtime_lock.h"
 #include "tools/clones.h"
 #include "tools/log.h"
-#include "video/changes.h"
+#include "video/tracking.h"
 #include "video/memory.h"
 
 #if defined(__x86_64__) || defined(__i386__)

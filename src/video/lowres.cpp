@@ -9,6 +9,7 @@
 #include "tools/convert.h"
 #include "tools/log.h"
 #include "video/memory.h"
+#include "video/tracking.h"
 
 namespace {
 int64_t nibble(int64_t colour) { return ((colour % 16) + 16) % 16; }
@@ -39,7 +40,8 @@ void plotBlock(Plotting& p, Int bx, Int by) {
   const int64_t address = int64_t(t_ColorPlaneStart(w) + Wide(line) * w.TextWidth + column);
   const uint8_t B = t_Memory[static_cast<std::size_t>(address)];
   const uint8_t ink = w.TextColor >> 4;
-  const uint8_t byte = half % 2 == 0 ? static_cast<uint8_t>(ink * 16 + (B & 15)) : static_cast<uint8_t>((B & 0xF0) + ink);
+  const uint8_t byte =
+      half % 2 == 0 ? static_cast<uint8_t>(ink * 16 + (B & 15)) : static_cast<uint8_t>((B & 0xF0) + ink);
   if (p.cells && t_DrawnAs(p.cells[std::size_t(line * w.TextWidth + column)], p.now, 3, t_StoredColour(w, byte)))
     return;
   t_PrintSymbol(p.window, 3, byte, column + 1, line + 1);
@@ -82,7 +84,7 @@ void t_Plot(uint8_t window, int64_t x, int64_t y) {
   if (!t_CheckTextWindow("t_Plot", window)) return;
   const t_Window& w = t_Windows[window];
   const Wide ox = w.LoResOffsetX, oy = w.LoResOffsetY;
-  const unsigned long long now = t_RuntimeCellsOnlyStamp();
+  const unsigned long long now = t_CellRecordStamp();
   Plotting p{window, w, now, t_ReadyDrawnCells(window, w, now)};
   switch (w.LoResMode) {
     case 0:

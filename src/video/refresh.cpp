@@ -17,7 +17,7 @@
 #include "platform/windows.h"
 #include "tools/log.h"
 #include "tools/tables.h"
-#include "video/changes.h"
+#include "video/tracking.h"
 #include "video/memory.h"
 
 std::atomic<bool> t_AutoUpdateRunning{false};
@@ -77,7 +77,7 @@ Served serve(uint8_t k, bool possible) {
         // Taking the changes, handing the picture over, drawing and the bookkeeping after it
         // change no memory: counted as entries, they would make the next refresh compare the
         // memory again for nothing.
-        const t_RuntimeEntriesUncountedScope uncounted;
+        const t_EntriesOnlyReadScope onlyReads;
         // The view draws the picture just brought up to date, without comparing again; it is
         // handed over, so that the program does not wait for the drawing itself.
         t_Changes changes;
@@ -129,7 +129,7 @@ void t_WindowAutoUpdateProcess() {
   if (t_ThreadNumber() >= 3) platform::setThreadName("t_WindowAutoUpdate");
   t_AutoUpdateRunning.store(true);
   // Its looks at the records and the memory are no changes to them.
-  t_RuntimeEntriesUncounted();
+  t_EntriesOnlyRead();
   if (t_MemoryReady.load()) {
     while (t_MemoryReady.load() && t_AutoUpdateRunning.load()) {
       bool marked = false;

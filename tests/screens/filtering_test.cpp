@@ -4,7 +4,7 @@
 #include <QBackingStore>
 
 #include "screens_fixture.h"
-#include "video/changes.h"
+#include "video/tracking.h"
 
 using namespace screentest;
 

@@ -66,36 +66,48 @@ TEST_F(RedrawTest, ACellIsLeftOutOnlyWhileNothingElseCanHaveWrittenIt) {
       {"another cell drawn", [] { t_PrintSymbol(kWin, 'B', 0x1E, 3, 1); }, true},
       {"a plot in another cell", [] { t_Plot(kWin, 5, 4); }, true},
       {"the colour set", [] { t_Color(kWin, 9); }, true},
-      {"a character printed elsewhere", [] {
+      {"a character printed elsewhere",
+       [] {
          t_Vtab(kWin, 3);
          t_Htab(kWin, 1);
          t_Print(kWin, std::string("xy"));
-       }, true},
+       },
+       true},
       {"the same cell in other colours", [] { t_PrintSymbol(kWin, 'A', 0x2E, 2, 1); }, false},
       {"the same cell with another code", [] { t_PrintSymbol(kWin, 'C', 0x1E, 2, 1); }, false},
-      {"a code outside the font stored there", [] {
+      {"a code outside the font stored there",
+       [] {
          edit(kWin, [](t_Window& w) { w.Font.End = 'Z'; });
          t_PrintSymbol(kWin, 'z', 0x1E, 2, 1);
          edit(kWin, [](t_Window& w) { w.Font.End = 255; });
-       }, false},
-      {"a program's own write of the memory", [] {
+       },
+       false},
+      {"a program's own write of the memory",
+       [] {
          t_RuntimeGuard guard;
          t_Memory[std::size_t(t_Windows[kWin].MemoryStart + 3 * 16 + 5)] ^= 0xFF;
-       }, false},
+       },
+       false},
       {"another font", [&] { t_WindowFont(kWin, other); }, false},
-      {"the inverse flag", [] {
+      {"the inverse flag",
+       [] {
          t_Inverse(kWin);
          t_Normal(kWin);
-       }, false},
-      {"a scroll by printing past the last line", [] {
+       },
+       false},
+      {"a scroll by printing past the last line",
+       [] {
          t_Vtab(kWin, 4);
          t_Print(kWin, std::string("\r"));
-       }, false},
+       },
+       false},
       {"t_MoveMemory", [] { t_MoveMemory(0, 1, 1); }, false},
-      {"the redraw hook turned off and on", [] {
+      {"the redraw hook turned off and on",
+       [] {
          t_GlyphRedrawSkip(false);
          t_GlyphRedrawSkip(true);
-       }, false},
+       },
+       false},
   };
   for (const Between& c : cases) {
     SCOPED_TRACE(c.name);
@@ -175,10 +187,9 @@ TEST_F(RedrawTest, RandomProgramsLeaveTheMemoryAsDrawingEveryCell) {
   struct Layout {
     int64_t depth, fw, fh;
   };
-  for (const Layout& l : {Layout{24, 16, 16}, Layout{32, 16, 16}, Layout{16, 16, 8}, Layout{8, 16, 8},
-                          Layout{4, 16, 8}, Layout{1, 16, 8}, Layout{24, 8, 8}, Layout{4, 6, 8}}) {
-    SCOPED_TRACE("depth " + std::to_string(l.depth) + ", font " + std::to_string(l.fw) + " x " +
-                 std::to_string(l.fh));
+  for (const Layout& l : {Layout{24, 16, 16}, Layout{32, 16, 16}, Layout{16, 16, 8}, Layout{8, 16, 8}, Layout{4, 16, 8},
+                          Layout{1, 16, 8}, Layout{24, 8, 8}, Layout{4, 6, 8}}) {
+    SCOPED_TRACE("depth " + std::to_string(l.depth) + ", font " + std::to_string(l.fw) + " x " + std::to_string(l.fh));
     const t_Font font = makeFont(l.fw, l.fh, 11), other = makeFont(l.fw, l.fh, 12);
     initWindow(kWin, l.depth, 12 * l.fw, 6 * l.fh, font);
     edit(kWin, [](t_Window& w) {

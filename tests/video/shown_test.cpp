@@ -20,7 +20,6 @@
 #include "platform/runtime_lock.h"
 #include "text/glyphs.h"
 #include "video/area.h"
-#include "video/changes.h"
 #include "video/image.h"
 #include "video/lowres.h"
 #include "video/refresh.h"
@@ -33,7 +32,7 @@ namespace {
 // The whole picture by the scalar formula, from the memory as it is now. The look itself is no
 // change: the cells drawn after it are all the next picture need compare.
 std::vector<uint32_t> fullBuild(uint8_t window) {
-  const t_RuntimeEntriesUncountedScope uncounted;
+  const t_EntriesOnlyReadScope onlyReads;
   t_RuntimeGuard guard;
   const t_Window& w = t_Windows.at(window);
   std::vector<uint32_t> out(std::size_t(w.Width * w.Height));
@@ -166,7 +165,7 @@ TEST(VideoShown, AfterADrawnChangeTheNextRefreshHasNothingToCompare) {
     settle();
     setMemory(record(2).MemoryStart + 500, 0x5A);
     settle();
-    const t_RuntimeEntriesUncountedScope uncounted;  // this look itself is no change
+    const t_EntriesOnlyReadScope onlyReads;  // this look itself is no change
     t_RuntimeGuard guard;
     EXPECT_FALSE(t_ChangesPossible(2, t_Windows[2])) << "depth " << depth;
   }
@@ -360,7 +359,7 @@ TEST(VideoShown, AWriteAfterAPictureInTheSameHoldReachesTheScreen) {
 // change itself.
 namespace {
 t_ImageRef pictureAsTheViewTakesIt(uint8_t window) {
-  const t_RuntimeEntriesUncountedScope uncounted;
+  const t_EntriesOnlyReadScope onlyReads;
   return t_WindowImage(window);
 }
 }  // namespace
@@ -463,7 +462,7 @@ TEST(VideoShown, WritesThroughTheScopedAccessAreSeen) {
     shownWindow(2, depth, 203, 70, false);
     ASSERT_TRUE(pictureAsTheViewTakesIt(2));
     {
-      const t_RuntimeEntriesUncountedScope uncounted;
+      const t_EntriesOnlyReadScope onlyReads;
       t_VideoWriteAccess access(2);
       ASSERT_TRUE(access.Data());
       ASSERT_EQ(access.Window(), &t_Windows[2]);
@@ -489,7 +488,7 @@ TEST(VideoShown, AWriteNoEntryAnnouncedReachesTheScreen) {
     shownWindow(0, depth, 320, 160, true);
     settle();
     {
-      const t_RuntimeEntriesUncountedScope uncounted;
+      const t_EntriesOnlyReadScope onlyReads;
       t_RuntimeGuard guard;
       const t_Window& w = t_Windows[0];
       for (int64_t a = w.MemoryStart + 3000; a < w.MemoryStart + 3100; ++a) t_Memory[std::size_t(a)] ^= 0x5A;
