@@ -17,7 +17,13 @@
 #include <string>
 #include <vector>
 
+#include <QCheckBox>
+#include <QTest>
+
+#include "app/lookups.h"
 #include "platform/bundle.h"
+#include "platform/qt/native.h"
+#include "platform/windows.h"
 #include "platform/sound.h"
 #include "platform/threads.h"
 #include "support.h"
@@ -258,4 +264,63 @@ TEST(Sounds, WithoutAServerClicksInTheRetryPauseLeaveThePlayerAsleep) {
   EXPECT_EQ(platform::soundRequests(click) - requestsBefore, 50u) << "every click is still counted";
   // 50 clicks take far less than the pause; at most one may reach its end.
   EXPECT_LE(after - before, 2) << "the player woke for silent clicks";
+}
+
+// Sound off in the preferences window (a real click on its box): a click is not played, no stream
+// reaches the server, and the recording stays silent; switched on again, the click sounds.
+TEST(Sounds, TheSoundBoxOfThePreferencesSilencesTheSounds) {
+  if (!have("pulseaudio") || !have("pactl") || !have("parecord"))
+    GTEST_SKIP() << "pulseaudio, pactl or parecord missing: the sound cannot be heard here";
+  PrivateServer server;
+  ASSERT_TRUE(server.ready()) << "the private PulseAudio server did not start";
+  setenv("PULSE_SERVER", server.socket().c_str(), 1);
+  NativeWindow* preferences = t_NativeWindow(11);
+  auto* box = preferences->findChild<QCheckBox*>("sound");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->text().toStdString(), "Töne abspielen");
+  ASSERT_TRUE(box->isChecked());  // sound is on at every start
+  platform::orderFront(preferences);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(preferences));
+  auto click = [&] {
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->sizeHint().width() / 2, box->height() / 2));
+  };
+  const std::string inputs = server.env() + "pactl list short sink-inputs 2>/dev/null";
+  auto record = [&](const std::string& name) {
+    const std::string path = server.dir() + "/" + name;
+    const std::string pid =
+        shell(server.env() + "sh -c 'parecord -d testsink.monitor --latency-msec=20 --file-format=wav " + path +
+              " >/dev/null 2>&1 & echo $!'");
+    EXPECT_TRUE(test::pumpUntil(
+        [&] { return !shell(server.env() + "pactl list short source-outputs 2>/dev/null").empty(); }, 5000));
+    test::pump(200);
+    return std::make_pair(path, pid);
+  };
+  auto stop = [&](const std::string& pid) {
+    [[maybe_unused]] int stopped = std::system(("kill -INT " + pid + " 2>/dev/null; sleep 0.3").c_str());
+  };
+  NativeSound* sound = platform::soundNamed("click.aif");
+  ASSERT_NE(sound, nullptr);
+
+  click();
+  ASSERT_FALSE(box->isChecked());
+  const auto silent = record("off.wav");
+  for (int i = 0; i < 3; ++i) {
+    platform::soundPlay(sound);
+    EXPECT_FALSE(platform::soundIsPlaying(sound));
+    test::pump(150);
+  }
+  EXPECT_EQ(shell(inputs), "") << "a stream was opened with sound off";
+  platform::beep();  // no error, no sound
+  stop(silent.second);
+  EXPECT_LT(peakOf(silent.first), 0.01);
+
+  click();
+  ASSERT_TRUE(box->isChecked());
+  const auto audible = record("on.wav");
+  platform::soundPlay(sound);
+  EXPECT_TRUE(platform::soundIsPlaying(sound));
+  ASSERT_TRUE(test::pumpUntil([&] { return !platform::soundIsPlaying(sound); }, 10000));
+  test::pump(300);
+  stop(audible.second);
+  EXPECT_GT(peakOf(audible.first), 0.05);
 }

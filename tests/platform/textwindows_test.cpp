@@ -2,6 +2,10 @@
 // pasteboard viewer that cannot be typed into, the main window's overview.
 #include <QApplication>
 #include <QLabel>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextTable>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -94,4 +98,39 @@ TEST(MainWindow, HasItsTitleAndAnOverview) {
   EXPECT_GT(overview->height(), main->content->height() / 2);
   EXPECT_GT(overview->width(), main->content->width() / 2);
   EXPECT_LE(overview->sizeHint().height(), main->content->height()) << "the text does not fit";
+}
+
+// The overview's shortcuts and what they do stand in two columns with room between them: each
+// key's text ends well before its description starts, in the label's own font and width.
+TEST(MainWindow, TheOverviewsColumnsStandApart) {
+  NativeWindow* main = g_windows[12];
+  auto* overview = main->findChild<QLabel*>("overview");
+  ASSERT_NE(overview, nullptr);
+  makeMain(12);
+  test::pump(10);
+  QTextDocument document;
+  document.setDefaultFont(overview->font());
+  document.setHtml(overview->text());
+  document.setTextWidth(overview->contentsRect().width());
+  QTextTable* table = nullptr;
+  for (QTextFrame* frame : document.rootFrame()->childFrames())
+    if ((table = qobject_cast<QTextTable*>(frame))) break;
+  ASSERT_NE(table, nullptr);
+  ASSERT_GE(table->rows(), 7);
+  ASSERT_EQ(table->columns(), 2);
+  auto* layout = document.documentLayout();
+  const int room = overview->fontMetrics().horizontalAdvance(QStringLiteral("  "));
+  for (int row = 0; row < table->rows(); ++row) {
+    const QTextBlock key = table->cellAt(row, 0).firstCursorPosition().block();
+    const QTextBlock meaning = table->cellAt(row, 1).firstCursorPosition().block();
+    SCOPED_TRACE(key.text().toStdString());
+    ASSERT_GT(key.layout()->lineCount(), 0);
+    EXPECT_EQ(key.layout()->lineCount(), 1) << "a key is broken over two lines";
+    const double keyEnd = layout->blockBoundingRect(key).x() + key.layout()->lineAt(0).naturalTextWidth();
+    const double meaningStart = layout->blockBoundingRect(meaning).x();
+    EXPECT_GE(meaningStart - keyEnd, room);
+  }
+  // What is copied from the overview keeps the columns apart too.
+  const QString plain = document.toPlainText();
+  EXPECT_FALSE(plain.contains(QString::fromUtf8("7Grafikfenster"))) << plain.toStdString();
 }

@@ -71,14 +71,14 @@ void addOverview(NativeWindow* window) {
       "folgt ihm, die Punkte stehen in der Zeile darunter.</p>"
       "<p>Das Menü <b>Fenster</b> zeigt und verbirgt alle Fenster: die acht Grafikfenster, die "
       "Zwischenablage, den virtuellen Drucker, die Systemkonsole und die Einstellungen.</p>"
-      "<table cellspacing=\"2\">"
-      "<tr><td>Strg+Umschalt+0 … 7</td><td>Grafikfenster 0 … 7 zeigen</td></tr>"
-      "<tr><td>Strg+Umschalt+W</td><td>Fenster ausblenden</td></tr>"
-      "<tr><td>Strg+Umschalt+F</td><td>Vollbild ein und aus</td></tr>"
-      "<tr><td>Strg+Umschalt+P</td><td>Bild kopieren</td></tr>"
-      "<tr><td>Strg+Umschalt+C</td><td>Text kopieren</td></tr>"
-      "<tr><td>Strg+Umschalt+A</td><td>Fensteraktion</td></tr>"
-      "<tr><td>Strg+Q</td><td>Beenden</td></tr>"
+      "<table cellspacing=\"0\" cellpadding=\"2\">"
+      "<tr><td style=\"padding-right:24px\">Strg+Umschalt+0 … 7</td><td>Grafikfenster 0 … 7 zeigen</td></tr>"
+      "<tr><td style=\"padding-right:24px\">Strg+Umschalt+W</td><td>Fenster ausblenden</td></tr>"
+      "<tr><td style=\"padding-right:24px\">Strg+Umschalt+F</td><td>Vollbild ein und aus</td></tr>"
+      "<tr><td style=\"padding-right:24px\">Strg+Umschalt+P</td><td>Bild kopieren</td></tr>"
+      "<tr><td style=\"padding-right:24px\">Strg+Umschalt+C</td><td>Text kopieren</td></tr>"
+      "<tr><td style=\"padding-right:24px\">Strg+Umschalt+A</td><td>Fensteraktion</td></tr>"
+      "<tr><td style=\"padding-right:24px\">Strg+Q</td><td>Beenden</td></tr>"
       "</table>"));
   auto* layout = new QVBoxLayout(window->content);
   layout->setContentsMargins(16, 12, 16, 12);
@@ -118,6 +118,7 @@ void buildInterface() {
   outlets.SystemConsoleWindow = g_windows[10];
 
   outlets.PreferencesWindow = makeWindow(11, "Einstellungen", 260, 180, 420, 240);
+  addPreferences(g_windows[11]);
   outlets.MainWindow = makeWindow(12, "Kolvane – Übersicht", 220, 160, 560, 330);
   addOverview(g_windows[12]);
 }

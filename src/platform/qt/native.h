@@ -86,9 +86,17 @@ struct NativeView : public QWidget {
   bool focusNextPrevChild(bool next) override;
 };
 
-// One QPlainTextEdit is both the scroll view and the text view of a text window.
+// One QPlainTextEdit is both the scroll view and the text view of a text window. Its frame is
+// drawn once more above the viewport (textframe.cpp).
 struct NativeScrollView : public QPlainTextEdit {
-  explicit NativeScrollView(QWidget* parent) : QPlainTextEdit(parent) {}
+  explicit NativeScrollView(QWidget* parent);
+  void paintFrame(QPainter* painter) { drawFrame(painter); }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  QWidget* edge;
 };
 struct NativeTextView : public NativeScrollView {
   explicit NativeTextView(QWidget* parent) : NativeScrollView(parent) {}
@@ -125,6 +133,14 @@ QString runtimeTitle(const NativeWindow* window);
 void watchRecordedPictures(std::function<void(int window, const t_Image& picture, int64_t at)> watch);
 QMenuBar* makeMenuBar(QWidget* window);
 void buildInterface();
+
+// The preferences window's controls and what they set for the session: the display scale a
+// placement gives a graphic window (given the largest that fits) and whether sounds play.
+void addPreferences(NativeWindow* window);
+double chosenScale(double fitting);
+bool soundOn();
+// Places every graphic window again at the chosen display scale.
+void applyDisplayScale();
 
 // Places a child of a content area by its frame measured from the area's bottom-left corner.
 void placeInContent(QWidget* child, platform::Rect frame);

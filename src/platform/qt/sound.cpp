@@ -21,6 +21,7 @@
 
 #include "platform/bundle.h"
 #include "platform/main_queue.h"
+#include "platform/qt/native.h"
 #include "platform/threads.h"
 
 struct NativeSound {
@@ -159,6 +160,8 @@ bool soundIsPlaying(NativeSound* sound) { return sound && sound->playing.load();
 
 void soundPlay(NativeSound* sound) {
   if (sound) sound->requests.fetch_add(1);
+  // Sound off in the preferences: as silent as a machine without a sound server.
+  if (!platform::qt::soundOn()) return;
   // Without a server a click is as silent as the player would leave it; waking the player for
   // each of a fast game's clicks cost about a fifth of its frames.
   if (sound &&
@@ -176,6 +179,7 @@ void soundPlay(NativeSound* sound) {
 
 void beep() {
   g_beeps.fetch_add(1);
+  if (!platform::qt::soundOn()) return;
   if (isMainThread())
     QApplication::beep();
   else

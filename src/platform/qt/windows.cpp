@@ -127,7 +127,7 @@ void placeWindow(NativeWindow* window, QPoint topLeft, QSize size, bool fit) {
   const QRect area = screen ? screen->availableGeometry() : QRect();
   if (window->view) {
     double most = screen ? fittingScale(window, decoration, area) : 1;
-    window->scale = std::min(fit ? 1.0 : window->scale, most);
+    window->scale = std::min(fit ? chosenScale(most) : window->scale, most);
     size = window->scaledSize(window->scale);
   }
   QRect target(topLeft, size);
@@ -342,6 +342,15 @@ void toggleFullScreen() {
   if (target->returnTo) {
     placeWindow(target, *target->returnTo, target->runtimeSize, true);
     target->returnTo.reset();
+  }
+}
+
+void applyDisplayScale() {
+  for (int n = 0; n < 8; ++n) {
+    NativeWindow* window = g_windows[n];
+    if (!window || !window->view || window->isFullScreen()) continue;
+    placeWindow(window, window->geometry().topLeft(), window->runtimeSize, true);
+    if (window->isVisible()) window->update();
   }
 }
 }  // namespace platform::qt
