@@ -253,16 +253,28 @@ TEST_F(Recording, FaultsWhileRecordingEndItWithOneLineAndNothingLeft) {
   EXPECT_TRUE(test::decodeAnimation(folder + "/danach.webp").valid);
 }
 
-TEST_F(Recording, AFileRemovedWhileNothingChangesFailsAtTheEnd) {
+// At the end: the file removed meanwhile, or a folder made under the chosen name.
+TEST_F(Recording, AFileThatCannotBeCompletedAtTheEndLeavesNothing) {
   showGreyWindow(1, 64, 40, 4);
-  ASSERT_TRUE(t_StartRecording(1, folder + "/weg.webp"));
-  ASSERT_TRUE(test::pumpUntil([&] { return !shown[1].empty(); }));
-  for (const std::string& name : filesIn(folder)) ::unlink((folder + "/" + name).c_str());
-  out.clear();
-  EXPECT_FALSE(t_StopRecording(1));
-  EXPECT_EQ(out.lines(), std::vector<std::string>{"t_StopRecording: Could not write \u201E" + folder +
-                                                  "/weg.webp\u201C (the file was removed while recording)."});
-  EXPECT_TRUE(filesIn(folder).empty());
+  struct Case {
+    bool removeTemporary;
+    std::string reason;
+  } cases[] = {{true, "the file was removed while recording"}, {false, "Is a directory"}};
+  for (const Case& c : cases) {
+    const std::string path = folder + "/ende.webp";
+    ASSERT_TRUE(t_StartRecording(1, path));
+    ASSERT_TRUE(test::pumpUntil([&] { return !shown[1].empty(); }));
+    if (c.removeTemporary)
+      for (const std::string& name : filesIn(folder)) ::unlink((folder + "/" + name).c_str());
+    else
+      ASSERT_TRUE(QDir().mkdir(QString::fromStdString(path)));
+    out.clear();
+    EXPECT_FALSE(t_StopRecording(1));
+    EXPECT_EQ(out.lines(), std::vector<std::string>{"t_StopRecording: Could not write \u201E" + path + "\u201C (" +
+                                                    c.reason + ")."});
+    EXPECT_TRUE(filesIn(folder).empty());
+    QDir().rmdir(QString::fromStdString(path));
+  }
 }
 
 // Hiding the window and a new size of its picture end the recording with a whole file.

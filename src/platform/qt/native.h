@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <QRegion>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -124,7 +125,7 @@ void toggleFullScreen();
 // which a recording window shows with a note.
 void addRecordingItem(NativeMenu* menu, QAction* item);
 void toggleRecording();
-void recordShownPicture(NativeView* view, const t_Image& picture);
+void recordShownPicture(NativeView* view, const t_Image& picture, const QRegion& painted);
 void endRecording(NativeView* view);
 void endAllRecordings();
 void showRuntimeTitle(NativeWindow* window, const QString& title);

@@ -9,13 +9,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QRegion>
 #include <QTimer>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
 #include <algorithm>
+#include <cmath>
 #include <mutex>
+
+#include <cerrno>
+#include <unistd.h>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -33,8 +38,13 @@ namespace {
 constexpr size_t kFrames = 4;
 using Clock = std::chrono::steady_clock;
 
+// The parts of the picture a paint showed anew: the rest of the view still shows what it did.
+struct Part {
+  int x0, y0, x1, y1;  // picture pixels, x1 and y1 past the end
+};
 struct Frame {
-  std::vector<uint32_t> pixels;
+  std::vector<uint32_t> pixels;  // valid in the parts only
+  std::vector<Part> parts;
   int64_t at = 0;  // ms since the start
 };
 
@@ -55,8 +65,9 @@ struct Recording {
   size_t made = 0;  // pictures allocated
   bool ending = false;
   int64_t endAt = 0;
-  bool failed = false;  // the encoder gave up; the file is gone
-  std::string result;   // the encoder's: why the file is not written
+  bool failed = false;          // the encoder gave up; the file is gone
+  std::vector<uint32_t> shown;  // the encoder's: the whole picture the view shows
+  std::string result;           // the encoder's: why the file is not written
   AnimationFile file;
 };
 
@@ -104,6 +115,10 @@ void updateItem() {
 // dropped until the end is asked for.
 void encode(Recording* r) {
   setThreadName("t_Recording");
+  // Behind the program and the painter when processors are scarce; the bounded queue holds it
+  // to their pace.
+  errno = 0;
+  [[maybe_unused]] const int niced = ::nice(10);
   for (;;) {
     Frame frame;
     int64_t endAt = 0;
@@ -121,7 +136,17 @@ void encode(Recording* r) {
       if (!r->failed) r->result = finishAnimation(r->file, endAt);
       return;
     }
-    if (!r->failed && !addAnimationFrame(r->file, frame.pixels.data(), r->width, r->height, frame.at)) {
+    if (!r->failed) {
+      r->shown.resize(size_t(r->width) * size_t(r->height));
+      for (const Part& p : frame.parts)
+        for (int y = p.y0; y < p.y1; ++y) {
+          const size_t row = size_t(y) * size_t(r->width);
+          std::copy(frame.pixels.begin() + ptrdiff_t(row + size_t(p.x0)),
+                    frame.pixels.begin() + ptrdiff_t(row + size_t(p.x1)),
+                    r->shown.begin() + ptrdiff_t(row + size_t(p.x0)));
+        }
+    }
+    if (!r->failed && !addAnimationFrame(r->file, r->shown.data(), r->width, r->height, frame.at)) {
       r->failed = true;
       r->result = r->file.error;
       abandonAnimation(r->file);
@@ -225,10 +250,11 @@ void toggleRecording() {
   chooseFileAndBegin(view);
 }
 
-void recordShownPicture(NativeView* view, const t_Image& picture) {
+void recordShownPicture(NativeView* view, const t_Image& picture, const QRegion& painted) {
   Recording* r = g_recordings[view->n].get();
   if (!r) return;
-  if (r->width == 0) {  // the first picture gives the size
+  const bool first = r->width == 0;
+  if (first) {  // the first picture gives the size
     r->width = int(std::min<int64_t>(picture.Width, INT32_MAX));
     r->height = int(std::min<int64_t>(picture.Height, INT32_MAX));
   }
@@ -252,10 +278,27 @@ void recordShownPicture(NativeView* view, const t_Image& picture) {
     pixels = std::move(r->spare.back());
     r->spare.pop_back();
   }
-  std::copy_n(picture.Pixels.begin(), count, pixels.begin());
+  // Only what the paint showed anew is copied (a pixel more around it for the scaling), so a
+  // small change costs the painter little.
+  std::vector<Part> parts;
+  const double sx = double(r->width) / std::max(1, view->width()), sy = double(r->height) / std::max(1, view->height());
+  for (const QRect& q : painted) {
+    if (first) break;
+    const int x0 = std::max(0, int(std::floor(q.left() * sx)) - 1), y0 = std::max(0, int(std::floor(q.top() * sy)) - 1);
+    const int x1 = std::min(r->width, int(std::ceil((q.right() + 1) * sx)) + 1);
+    const int y1 = std::min(r->height, int(std::ceil((q.bottom() + 1) * sy)) + 1);
+    if (x0 < x1 && y0 < y1) parts.push_back({x0, y0, x1, y1});
+  }
+  if (first) parts.push_back({0, 0, r->width, r->height});
+  for (const Part& p : parts)
+    for (int y = p.y0; y < p.y1; ++y) {
+      const size_t row = size_t(y) * size_t(r->width);
+      std::copy(picture.Pixels.begin() + ptrdiff_t(row + size_t(p.x0)),
+                picture.Pixels.begin() + ptrdiff_t(row + size_t(p.x1)), pixels.begin() + ptrdiff_t(row + size_t(p.x0)));
+    }
   {
     std::lock_guard<std::mutex> lock(r->mutex);
-    r->queue.push_back({std::move(pixels), at});
+    r->queue.push_back({std::move(pixels), std::move(parts), at});
   }
   r->changed.notify_all();
 }

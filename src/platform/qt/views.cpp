@@ -87,7 +87,7 @@ void NativeView::paintEvent(QPaintEvent* event) {
     return;
   }
   pictureSize = QSize(static_cast<int>(image->Width), static_cast<int>(image->Height));
-  recordShownPicture(this, *image);
+  recordShownPicture(this, *image, event->region());
   // Wraps the runtime's buffer; image keeps it alive until the painting is done.
   QImage picture(reinterpret_cast<const uchar*>(image->Pixels.data()), static_cast<int>(image->Width),
                  static_cast<int>(image->Height), static_cast<qsizetype>(image->Width * 4), QImage::Format_RGB32);
