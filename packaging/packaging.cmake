@@ -89,6 +89,9 @@ file(READ ${CMAKE_CURRENT_LIST_DIR}/description CPACK_DEBIAN_KOLVANE_DESCRIPTION
 # Beyond the libraries it links, the program loads Qt's German translations, and its text windows
 # fall back to DejaVu Sans Mono; dpkg-shlibdeps adds the libraries to this list.
 set(CPACK_DEBIAN_KOLVANE_PACKAGE_DEPENDS "qt6-translations-l10n, fonts-dejavu-core")
+# On a Wayland desktop the windows are the compositor's own with Qt's Wayland platform; without it
+# they go through Xwayland.
+set(CPACK_DEBIAN_KOLVANE_PACKAGE_RECOMMENDS "qt6-wayland")
 if(NOT CPACK_DEBIAN_PACKAGE_SHLIBDEPS)
   string(PREPEND CPACK_DEBIAN_KOLVANE_PACKAGE_DEPENDS "libc6, libstdc++6, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libsndfile1, libpulse0, libwebp7, ")
 endif()

@@ -57,6 +57,16 @@ bool anyWindowVisible(const NativeWindow* except = nullptr) {
 }
 
 constexpr double kSmallestScale = 0.1;
+
+// The room a window may take on its screen. On Wayland availableGeometry() is the whole output
+// and knows no panel, and Qt 6.4 passes on no xdg-shell configure bounds: the room is the output
+// less what common panels take (a 32-pixel top bar, a bottom panel of up to 64 together with it).
+QRect roomOn(const QScreen* screen) {
+  const QRect available = screen->availableGeometry();
+  static const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+  if (!wayland || available != screen->geometry()) return available;
+  return available.marginsRemoved(QMargins(32, 32, 32, 32));
+}
 // The last decoration the window manager gave a titled window: the guess for windows not yet shown.
 QMargins g_decoration;
 
@@ -124,7 +134,7 @@ double fittingScale(const NativeWindow* window, const QMargins& decoration, cons
 void placeWindow(NativeWindow* window, QPoint topLeft, QSize size, bool fit) {
   const QMargins decoration = decorationOf(window);
   QScreen* screen = screenFor(window, QRect(topLeft, size));
-  const QRect area = screen ? screen->availableGeometry() : QRect();
+  const QRect area = screen ? roomOn(screen) : QRect();
   if (window->view) {
     double most = screen ? fittingScale(window, decoration, area) : 1;
     window->scale = std::min(fit ? chosenScale(most) : window->scale, most);
@@ -153,7 +163,7 @@ void zoomTo(NativeWindow* window, QSize size) {
   const double width = window->runtimeSize.width(), height = window->runtimeSize.height() - top;
   if (width <= 0 || height <= 0) return;
   QScreen* screen = screenFor(window, window->geometry());
-  const double most = screen ? fittingScale(window, decorationOf(window), screen->availableGeometry()) : 1e9;
+  const double most = screen ? fittingScale(window, decorationOf(window), roomOn(screen)) : 1e9;
   const double f = std::min(size.width() / width, (size.height() - top) / height);
   window->scale = std::clamp(f, kSmallestScale, std::max(most, kSmallestScale));
   window->layoutParts();
@@ -445,7 +455,7 @@ void centerWindow(NativeWindow* window) {
   if (!window || window->isFullScreen()) return;
   QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
   if (!screen) return;
-  QRect area = screen->availableGeometry();
+  QRect area = roomOn(screen);
   const QMargins d = decorationOf(window);
   QSize size = window->size();
   if (window->view) size = window->scaledSize(std::min(window->scale, fittingScale(window, d, area)));
