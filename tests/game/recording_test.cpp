@@ -37,8 +37,10 @@ int64_t msSince(std::chrono::steady_clock::time_point start) {
 }
 
 // Starts the game at the given delay and has window 0 recorded for ms into path.
-void recordTheGame(const std::string& delay, const std::string& path, int ms, std::vector<Shown>* shown,
-                   int64_t* measured) {
+// measured: the test's own clock from before the start to after the stop (outer) and from after
+// the start to before the stop (inner).
+void recordTheGame(const std::string& delay, const std::string& path, int ms, std::vector<Shown>* shown, int64_t* outer,
+                   int64_t* inner) {
   launch();
   ASSERT_TRUE(waitForLine(3, prompt("50")));
   pressBackspace();
@@ -50,11 +52,13 @@ void recordTheGame(const std::string& delay, const std::string& path, int ms, st
     platform::qt::watchRecordedPictures([shown](int n, const t_Image& picture, int64_t at) {
       if (n == 0) shown->push_back({picture.Pixels, at});
     });
-  const auto start = std::chrono::steady_clock::now();
+  const auto before = std::chrono::steady_clock::now();
   ASSERT_TRUE(t_StartRecording(0, path));
+  const auto started = std::chrono::steady_clock::now();
   runEventLoop(ms);
-  *measured = msSince(start);
+  *inner = msSince(started);
   ASSERT_TRUE(t_StopRecording(0));
+  *outer = msSince(before);
   platform::qt::watchRecordedPictures({});
 }
 }  // namespace
@@ -64,8 +68,8 @@ TEST(GameRecording, TwoSecondsReadBackFrameByFrame) {
   QTemporaryDir dir;
   const std::string path = dir.path().toStdString() + "/spiel.webp";
   std::vector<Shown> shown;
-  int64_t measured = 0;
-  recordTheGame("50", path, 2000, &shown, &measured);
+  int64_t outer = 0, inner = 0;
+  recordTheGame("50", path, 2000, &shown, &outer, &inner);
   if (HasFatalFailure()) return;
   const test::Decoded file = test::decodeAnimation(path);
   ASSERT_TRUE(file.valid);
@@ -93,8 +97,9 @@ TEST(GameRecording, TwoSecondsReadBackFrameByFrame) {
       EXPECT_EQ(file.frames[i].end, kept[i + 1].at) << "frame " << i;
     }
   }
-  // The file lasts as long as the recording ran, by the test's own clock, within one refresh.
-  EXPECT_NEAR(double(file.frames.back().end), double(measured), 34);
+  // The file lasts as long as the recording ran, by the test's own clock.
+  EXPECT_GE(file.frames.back().end, inner - 1);
+  EXPECT_LE(file.frames.back().end, outer + 1);
   // Pillow reads the same frames and durations.
   std::string expected;
   int64_t previous = 0;
@@ -113,8 +118,8 @@ TEST(GameRecording, DISABLED_SizeOfARecording) {
   const int seconds = env && *env ? std::atoi(env) : 60;
   QTemporaryDir dir;
   const std::string path = dir.path().toStdString() + "/spiel.webp";
-  int64_t measured = 0;
-  recordTheGame("50", path, seconds * 1000, nullptr, &measured);
+  int64_t outer = 0, inner = 0;
+  recordTheGame("50", path, seconds * 1000, nullptr, &outer, &inner);
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   const test::Decoded file = test::decodeAnimation(path);

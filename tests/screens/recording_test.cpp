@@ -122,6 +122,7 @@ TEST_F(Recording, EveryPictureShownIsAFrameWithTheTimeItWasShown) {
   }
   const int64_t total = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
   ASSERT_TRUE(t_StopRecording(1));
+  const int64_t outer = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
   EXPECT_FALSE(t_Recording(1));
   EXPECT_EQ(filesIn(folder), std::vector<std::string>{"bilder.webp"});
 
@@ -146,7 +147,8 @@ TEST_F(Recording, EveryPictureShownIsAFrameWithTheTimeItWasShown) {
   const int64_t distinctSteps[] = {0, 1, 2, 4, 5, 6};
   for (size_t k = 0; k < 6; ++k)
     EXPECT_NEAR(double(file.frames[k].end), double(changedAt[size_t(distinctSteps[k])]), 33) << k;
-  EXPECT_NEAR(double(file.frames.back().end), double(total), 33);
+  EXPECT_GE(file.frames.back().end, total - 33);
+  EXPECT_LE(file.frames.back().end, outer + 1);
 
   // The independent decoder sees the same frames and durations.
   const std::string pillow = test::pillowFrames(path);

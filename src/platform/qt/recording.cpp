@@ -147,7 +147,10 @@ void encode(Recording* r) {
         }
     }
     if (!r->failed && !addAnimationFrame(r->file, r->shown.data(), r->width, r->height, frame.at)) {
-      r->failed = true;
+      {
+        std::lock_guard<std::mutex> lock(r->mutex);  // the painter reads it
+        r->failed = true;
+      }
       r->result = r->file.error;
       abandonAnimation(r->file);
       t_WriteLine("t_RecordingProcess: " + windowName(*r) + ": " + quoted(r->path) + " could not be written (" +
