@@ -29,8 +29,8 @@ namespace {
 std::atomic<int> g_word{0};
 
 // The favoured thread (the program's) takes and gives the lock with plain stores: every locked
-// instruction waits for the stores before it to drain, and a cell of glyphs is 64 of them. The
-// other threads pay instead: one that wants the lock raises g_wanting, and before it goes in it
+// instruction waits for the stores before it to drain, and drawing a cell makes many. The other
+// threads pay instead: one that wants the lock raises g_wanting, and before it goes in it
 // makes every running thread of the process pass a full barrier (membarrier), so that either it
 // sees the favoured hold or the favoured thread sees it wanting and steps aside to the word.
 // g_favouredHold: 0 free, 1 held or being tried by the favoured thread, 2 held with another

@@ -13,7 +13,6 @@ uint64_t word(const uint8_t* p) {
 }
 }  // namespace
 
-// The bytes of the block that rows first to last occupy: rows of 1 and 4 bits may share a byte.
 void t_RowBytes(int64_t depth, int64_t width, int64_t first, int64_t last, int64_t& from, int64_t& end) {
   from = first * width * depth / 8;
   end = ((last + 1) * width * depth + 7) / 8;

@@ -48,7 +48,8 @@ Taps tapsFor(int source, int shown, int from, int to) {
   for (std::size_t i = 0, at = 0; i < n; at += std::size_t(counts[i]), ++i) {
     const int first = std::min(firsts[i], source - taps.span);
     taps.first[i] = first;
-    std::copy_n(own.begin() + std::ptrdiff_t(at), counts[i], taps.weights.begin() + std::ptrdiff_t(i * span) + (firsts[i] - first));
+    std::copy_n(own.begin() + std::ptrdiff_t(at), counts[i],
+                taps.weights.begin() + std::ptrdiff_t(i * span) + (firsts[i] - first));
   }
   return taps;
 }
@@ -56,8 +57,9 @@ Taps tapsFor(int source, int shown, int from, int to) {
 // The picture rows of one device row summed down, weight by weight, over the columns
 // [from, to): red and blue together in one word, 16 bits apart, and green; neither sum passes
 // 255 × kOne, so none carries. The compiler vectorises it.
-KOLVANE_CLONES void down(const uint32_t* const* __restrict lines, const uint32_t* __restrict weights, int span,
-                         int from, int to, uint32_t* __restrict redBlue, uint32_t* __restrict green) {
+KOLVANE_CLONES void sumRowsIntoColumns(const uint32_t* const* __restrict lines, const uint32_t* __restrict weights,
+                                       int span, int from, int to, uint32_t* __restrict redBlue,
+                                       uint32_t* __restrict green) {
   for (int c = from; c < to; ++c) redBlue[c] = green[c] = 0;
   for (int t = 0; t < span; ++t) {
     const uint32_t w = weights[t];
@@ -72,8 +74,8 @@ KOLVANE_CLONES void down(const uint32_t* const* __restrict lines, const uint32_t
 
 // The summed row averaged across into device pixels, each channel's sum at most 255 × kOne².
 template <int Span>
-void across(const uint32_t* __restrict redBlue, const uint32_t* __restrict green, const Taps& taps, int width,
-            uint32_t* __restrict target) {
+void averageColumnsIntoPixels(const uint32_t* __restrict redBlue, const uint32_t* __restrict green, const Taps& taps,
+                              int width, uint32_t* __restrict target) {
   const int span = Span ? Span : taps.span;
   const uint32_t* __restrict w = taps.weights.data();
   const int* __restrict first = taps.first.data();
@@ -108,14 +110,14 @@ QImage resampleByArea(const QImage& picture, QSize size, QRect part) {
     for (int t = 0; t < downTaps.span; ++t)
       lines[std::size_t(t)] =
           reinterpret_cast<const uint32_t*>(picture.constScanLine(downTaps.first[std::size_t(j)] + t));
-    down(lines.data(), &downTaps.weights[std::size_t(j) * std::size_t(downTaps.span)], downTaps.span, from, to,
-         redBlue.data(), green.data());
+    sumRowsIntoColumns(lines.data(), &downTaps.weights[std::size_t(j) * std::size_t(downTaps.span)], downTaps.span,
+                       from, to, redBlue.data(), green.data());
     auto* target = reinterpret_cast<uint32_t*>(out.scanLine(j));
     switch (acrossTaps.span) {
-      case 1: across<1>(redBlue.data(), green.data(), acrossTaps, width, target); break;
-      case 2: across<2>(redBlue.data(), green.data(), acrossTaps, width, target); break;
-      case 3: across<3>(redBlue.data(), green.data(), acrossTaps, width, target); break;
-      default: across<0>(redBlue.data(), green.data(), acrossTaps, width, target); break;
+      case 1: averageColumnsIntoPixels<1>(redBlue.data(), green.data(), acrossTaps, width, target); break;
+      case 2: averageColumnsIntoPixels<2>(redBlue.data(), green.data(), acrossTaps, width, target); break;
+      case 3: averageColumnsIntoPixels<3>(redBlue.data(), green.data(), acrossTaps, width, target); break;
+      default: averageColumnsIntoPixels<0>(redBlue.data(), green.data(), acrossTaps, width, target); break;
     }
   }
   return out;
