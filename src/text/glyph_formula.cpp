@@ -20,18 +20,7 @@ __attribute__((noinline, optimize("no-jump-tables")))
 #endif
 void drawWholeCell(int64_t depth, const WholeCell& c) {
   if (avx2Available()) return drawWholeCellAvx2(depth, c);
-  if (depth == 24)
-    formulaCell<24>(c);
-  else if (depth == 32)
-    formulaCell<32>(c);
-  else if (depth == 8)
-    formulaCell<8>(c);
-  else if (depth == 16)
-    formulaCell<16>(c);
-  else if (depth == 1)
-    formulaCell<1>(c);
-  else
-    formulaCell<4>(c);
+  atDepth(depth, [&]<int Depth>() { formulaCell<Depth>(c); });
 }
 
 namespace {

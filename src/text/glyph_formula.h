@@ -107,6 +107,24 @@ __attribute__((always_inline)) inline void formulaCellBody(const WholeCell& c) {
   }
 }
 
+// Calls draw.operator()<Depth>() for depth 24, 32, 8, 16, 1, or else 4, by compares: the depth
+// of a window stays, so the branches are predicted.
+template <class Draw>
+__attribute__((always_inline)) inline void atDepth(int64_t depth, const Draw& draw) {
+  if (depth == 24)
+    draw.template operator()<24>();
+  else if (depth == 32)
+    draw.template operator()<32>();
+  else if (depth == 8)
+    draw.template operator()<8>();
+  else if (depth == 16)
+    draw.template operator()<16>();
+  else if (depth == 1)
+    draw.template operator()<1>();
+  else
+    draw.template operator()<4>();
+}
+
 // Draws a whole cell at depth 1, 4, 8, 16, 24 or 32: by the AVX2 kernels where the processor has
 // them and the cell's width allows, else by the formula's loops.
 void drawWholeCell(int64_t depth, const WholeCell& c);

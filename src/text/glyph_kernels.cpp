@@ -447,18 +447,7 @@ __attribute__((noinline))
 __attribute__((noinline, optimize("no-jump-tables")))
 #endif
 void drawWholeCellAvx2(int64_t depth, const WholeCell& c) {
-  if (depth == 24)
-    wholeCellAvx2<24>(c);
-  else if (depth == 32)
-    wholeCellAvx2<32>(c);
-  else if (depth == 8)
-    wholeCellAvx2<8>(c);
-  else if (depth == 16)
-    wholeCellAvx2<16>(c);
-  else if (depth == 1)
-    wholeCellAvx2<1>(c);
-  else
-    wholeCellAvx2<4>(c);
+  atDepth(depth, [&]<int Depth>() { wholeCellAvx2<Depth>(c); });
 }
 #else
 bool avx2Available() { return false; }
