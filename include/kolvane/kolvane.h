@@ -2,11 +2,12 @@
 ///
 /// The runtime imitates a 1980s home computer's screen in real windows: eight graphic windows
 /// with a character grid, control codes, lo-res blocks, line input, key, mouse and menu events,
-/// files and sounds. Include kolvane/kolvane.h and see its files: kolvane/run.h (the entry),
-/// kolvane/windows.h, kolvane/text.h, kolvane/input.h, kolvane/lowres.h, kolvane/area.h,
-/// kolvane/font.h, kolvane/image.h, kolvane/recording.h, kolvane/events.h, kolvane/tools.h,
-/// kolvane/sound.h and kolvane/files.h. Build with `pkg-config --cflags --libs kolvane`, or in
-/// CMake with find_package(Kolvane) and the target Kolvane::kolvane.
+/// pixels, files and sounds. Include kolvane/kolvane.h and see its files: kolvane/run.h (the
+/// entry), kolvane/windows.h, kolvane/text.h, kolvane/input.h, kolvane/lowres.h,
+/// kolvane/pixels.h, kolvane/area.h, kolvane/font.h, kolvane/image.h, kolvane/recording.h,
+/// kolvane/events.h, kolvane/tools.h, kolvane/sound.h and kolvane/files.h. Build with
+/// `pkg-config --cflags --libs kolvane`, or in CMake with find_package(Kolvane) and the target
+/// Kolvane::kolvane.
 ///
 /// \section first The first program
 ///
@@ -51,8 +52,9 @@
 ///   (kolvane/text.h); t_WindowPos tells the grid's and the text area's size.
 /// - Blocks: (0, 0) is the top left block, two blocks stacked in every cell (kolvane/lowres.h).
 /// - Pixels: a mouse event's `ClickX` and `ClickY` are pixels of the drawing area from its top
-///   left, whatever size the window is shown at (kolvane/events.h); pictures (kolvane/image.h)
-///   run row after row from the top left.
+///   left, whatever size the window is shown at (kolvane/events.h), and so are the coordinates
+///   of the pixel operations (kolvane/pixels.h); pictures (kolvane/image.h) run row after row
+///   from the top left.
 /// - Windows: positions and sizes are points with the origin at the bottom left of the main
 ///   screen (kolvane/windows.h).
 ///
@@ -114,6 +116,7 @@
 #include "kolvane/image.h"
 #include "kolvane/input.h"
 #include "kolvane/lowres.h"
+#include "kolvane/pixels.h"
 #include "kolvane/recording.h"
 #include "kolvane/run.h"
 #include "kolvane/sound.h"

@@ -2,34 +2,10 @@
 // tables of ink and paper pairs.
 #include "text/glyph_colours.h"
 
+#include "video/colours.h"
+
 namespace glyph {
 namespace {
-// The 4-bit index of a colour: greys by their sum, every other colour by the nearest entry.
-uint8_t fourBitIndex(unsigned r, unsigned g, unsigned b) {
-  if (r == g && g == b) {
-    const unsigned sum = r + g + b;
-    if (sum < 192) return 0;
-    if (sum <= 383) return 5;
-    if (sum < 576) return 10;
-    return 15;
-  }
-  auto distance = [&](unsigned i) {
-    const int dr = int(t_PaletteRed[i]) - int(r), dg = int(t_PaletteGreen[i]) - int(g),
-              db = int(t_PaletteBlue[i]) - int(b);
-    return unsigned(dr * dr + dg * dg + db * db);
-  };
-  unsigned best = distance(0) < 65535 ? distance(0) : 65535;
-  uint8_t index = 0;
-  for (unsigned i = 1; i < 16; ++i) {
-    const unsigned d = distance(i);
-    if (d < best) {
-      best = d;
-      index = uint8_t(i);
-    }
-  }
-  return index;
-}
-
 Runs runsOf(const uint8_t (&value)[256], uint8_t scale) {
   Runs runs;
   runs.first = uint8_t(value[0] * scale);
@@ -53,8 +29,8 @@ const PairTable& pairTable(unsigned inkIndex, unsigned paperIndex) {
   const Rgb ink = paletteEntry(inkIndex), paper = paletteEntry(paperIndex);
   for (unsigned g = 0; g < 256; ++g) {
     const unsigned r = blend(g, ink.r, paper.r), gr = blend(g, ink.g, paper.g), b = blend(g, ink.b, paper.b);
-    t.four[g] = fourBitIndex(r, gr, b);
-    t.bit[g] = r + gr + b >= 384;
+    t.four[g] = t_FourBitIndex(r, gr, b);
+    t.bit[g] = t_OneBitOf(r, gr, b);
   }
   t.fourRuns = runsOf(t.four, 1);
   t.bitRuns = runsOf(t.bit, 0xFF);  // a set pixel as a byte of ones, for the movemask

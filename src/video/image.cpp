@@ -454,6 +454,21 @@ void t_ConvertRange(int64_t bitDepth, const uint8_t* block, uint32_t* picture, i
                     picture + aligned, to - aligned);
 }
 
+void t_ConvertRow(int64_t bitDepth, const uint8_t* row, int64_t from, int64_t count, uint32_t* out) {
+  if (count <= 0) return;
+  const int64_t perByte = bitDepth == 1 ? 8 : bitDepth == 4 ? 2 : 1;
+  const int64_t bytesPer = std::max<int64_t>(1, bitDepth / 8);
+  int64_t done = 0;
+  if (from % perByte != 0) {
+    // The pixels of the byte the range starts in, then those of them it wants.
+    uint32_t head[8];
+    scalar(bitDepth, row + from / perByte, head, 0, perByte);
+    for (int64_t p = from % perByte; p < perByte && done < count; ++p) out[done++] = head[p];
+  }
+  if (done < count)
+    t_ConvertPixels(bestPath(), bitDepth, row + (from + done) / perByte * bytesPer, out + done, count - done);
+}
+
 t_ImageRef t_WindowImage(uint8_t window) {
   if (!t_MemoryReady.load() || window > 7) return nullptr;
   std::unique_ptr<t_Image> image;

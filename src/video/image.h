@@ -19,3 +19,6 @@ void t_ConvertPixels(int path, int64_t bitDepth, const uint8_t* source, uint32_t
 // Pixels from to to (not included) of a block, counted from its first pixel, into the same
 // places of a picture, on the best path.
 void t_ConvertRange(int64_t bitDepth, const uint8_t* block, uint32_t* picture, int64_t from, int64_t to);
+// Pixels from to from + count of one row of whole bytes (row: its first byte) into out[0..count),
+// on the best path.
+void t_ConvertRow(int64_t bitDepth, const uint8_t* row, int64_t from, int64_t count, uint32_t* out);

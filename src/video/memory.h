@@ -5,6 +5,7 @@
 // read, each access short and never across a wait (the waits release the lock). The flags
 // below are atomics, read without the lock as quick tests.
 #pragma once
+#include "kolvane/pixels.h"
 #include "kolvane/windows.h"
 #include <atomic>
 #include <cstdint>
@@ -15,14 +16,6 @@
 
 struct NativeWindow;
 struct NativeView;
-
-struct t_RGBColor {
-  uint8_t Alpha = 255;
-  uint8_t Red = 0;
-  uint8_t Green = 0;
-  uint8_t Blue = 0;
-  bool operator==(const t_RGBColor&) const = default;
-};
 
 struct t_DrawingRect {
   double X = 0, Y = 0, Width = 0, Height = 0;
@@ -98,7 +91,6 @@ extern const uint8_t t_PaletteBlue[16];
 
 void t_InitMemory();
 void t_EnsureMemory();
-t_RGBColor t_PaletteColor(int64_t index);
 // A raw write: never inside a t_CellsOnly entry.
 void t_MoveMemory(int64_t source, int64_t destination, int64_t count);
 // The same move for a scroll of a window's cells, inside its own blocks: allowed in a

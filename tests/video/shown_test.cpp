@@ -10,11 +10,14 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <cstring>
 #include <random>
+#include <thread>
 
 #include "app/delegate.h"
 #include "app/lookups.h"
 #include "app/textwindows.h"
+#include "kolvane/pixels.h"
 #include "platform/application.h"
 #include "platform/qt/native.h"
 #include "platform/runtime_lock.h"
@@ -496,5 +499,67 @@ TEST(VideoShown, AWriteNoEntryAnnouncedReachesTheScreen) {
     EXPECT_TRUE(test::pumpUntil([] { return firstDifference(shownPixels(0), fullBuild(0), 320).empty(); },
                                 20 * int(kFullComparisonMilliseconds)))
         << "depth " << depth;
+  }
+}
+
+namespace {
+// Random pixel drawing, most of it reaching beyond the edges.
+void randomPixels(uint8_t window, std::mt19937& random, int count) {
+  const t_Window w = record(window);
+  auto x = [&] { return int64_t(random() % uint64_t(w.Width + 40)) - 20; };
+  auto y = [&] { return int64_t(random() % uint64_t(w.Height + 40)) - 20; };
+  for (int i = 0; i < count; ++i) {
+    const t_RGBColor c = t_RGB(random() % 256, random() % 256, random() % 256);
+    switch (random() % 6) {
+      case 0: t_SetPixel(window, x(), y(), c); break;
+      case 1: t_DrawLine(window, x(), y(), x(), y(), c); break;
+      case 2: t_FillRect(window, x(), y(), x(), y(), c); break;
+      case 3: t_DrawCircle(window, x(), y(), int64_t(random() % 60), c); break;
+      case 4: t_FillCircle(window, x(), y(), int64_t(random() % 30), c); break;
+      default: t_PutImage(window, x(), y(), t_Image{3, 2, std::vector<uint32_t>(6, 0xFF000000u | uint32_t(random()))});
+    }
+  }
+}
+}  // namespace
+
+// Pixels drawn by the program thread and by a second thread at once, while the refresh process
+// runs: once it has had its turn, the screen shows the full build, at every depth.
+TEST(VideoShown, PixelsFromTwoThreadsReachTheScreen) {
+  for (int64_t depth : {1, 4, 8, 16, 24, 32}) {
+    shownWindow(0, depth, 320, 160, true);
+    settle();
+    for (int burst = 0; burst < 4; ++burst) {
+      ASSERT_TRUE(test::runOnProgramThread([&] {
+        std::thread second([&] {
+          std::mt19937 random{unsigned(100 + burst)};
+          randomPixels(0, random, 200);
+        });
+        std::mt19937 random{unsigned(burst)};
+        randomPixels(0, random, 200);
+        second.join();
+      }));
+      settle();
+      ASSERT_EQ(firstDifference(shownPixels(0), fullBuild(0), 320), "") << "depth " << depth << " burst " << burst;
+    }
+  }
+}
+
+// Bytes written through the open graphic block reach the screen after it is closed, though
+// nothing else happens in the window.
+TEST(VideoShown, DirectWritesReachTheScreen) {
+  for (int64_t depth : {1, 4, 8, 16, 24, 32}) {
+    shownWindow(0, depth, 320, 160, true);
+    settle();
+    ASSERT_TRUE(test::runOnProgramThread([] {
+      t_GraphicAccess access(0);
+      const t_GraphicBlock& b = access.Block();
+      ASSERT_NE(b.Pixels, nullptr);
+      // A band of rows 40 to 59 written as 0x96 bytes: a pattern at every depth.
+      for (int64_t y = 40; y < 60; ++y) std::memset(b.Pixels + y * b.BytesPerRow, 0x96, std::size_t(b.BytesPerRow));
+    }));
+    settle();
+    const std::vector<uint32_t> shown = shownPixels(0);
+    EXPECT_EQ(firstDifference(shown, fullBuild(0), 320), "") << "depth " << depth;
+    EXPECT_NE(shown[50 * 320 + 5] & 0xFFFFFF, 0u) << "depth " << depth;
   }
 }
