@@ -30,7 +30,11 @@ struct t_RGBColor {
   uint8_t Green = 0;    ///< green, 0 to 255
   uint8_t Blue = 0;     ///< blue, 0 to 255
   /// Equal in all four fields.
-  bool operator==(const t_RGBColor&) const = default;
+  bool operator==(const t_RGBColor& o) const {
+    return Alpha == o.Alpha && Red == o.Red && Green == o.Green && Blue == o.Blue;
+  }
+  /// Not equal in some field.
+  bool operator!=(const t_RGBColor& o) const { return !(*this == o); }
 };
 
 /// Returns palette colour `index` (0 black, 1 red, 2 dark blue, 3 purple, 4 dark green,
