@@ -1,5 +1,5 @@
-// The palette arithmetic of glyphs: the nearest 4-bit colour, runs of equal values, and the
-// tables of ink and paper pairs.
+// The palette arithmetic of glyphs: runs of equal values and the tables of ink and paper pairs;
+// the colour rules themselves are those of video/colours.h, which the pixel operations share.
 #include "text/glyph_colours.h"
 
 #include "video/colours.h"
