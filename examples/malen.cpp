@@ -2,9 +2,7 @@
 // and A to F choose its colour, Escape ends.
 #include <kolvane/kolvane.h>
 
-#include <chrono>
 #include <mutex>
-#include <thread>
 
 // Takes the oldest mouse click; false when there is none.
 bool TakeClick(t_Event& click) {
@@ -27,7 +25,7 @@ void Malen() {
     // Below the header, every click paints the block under the mouse.
     for (t_Event click; TakeClick(click);)
       if (click.ClickX >= 0 && click.ClickY >= 32) t_Plot(0, click.ClickX / 16, click.ClickY / 16);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (key < 0) t_WaitEvent(-1);  // asleep until the next key or click
   }
   t_QuitProgram(0);
 }

@@ -510,6 +510,7 @@ PYBIND11_MODULE(_kolvane, m) {
       py::arg("window"), py::arg("x"), py::arg("y"), py::arg("width"), py::arg("height"), doc("t_GetImage"));
   m.def("t_OpenGraphicBlock", &t_OpenGraphicBlock, py::arg("window"), doc("t_OpenGraphicBlock"), released());
   m.def("t_CloseGraphicBlock", &t_CloseGraphicBlock, py::arg("block"), doc("t_CloseGraphicBlock"), released());
+  m.def("t_WaitEvent", &t_WaitEvent, py::arg("milliseconds"), doc("t_WaitEvent"), released());
 
   // Text.
   m.def(

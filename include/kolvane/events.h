@@ -88,6 +88,22 @@ extern std::atomic<bool> t_MouseRightPressed;
 
 /// Takes the oldest key event into t_CurrentEvent and returns its `Value`; -1 when there is none.
 int64_t t_ReadEvent();
+/// Waits until the next key event, mouse click or menu choice arrives, asleep meanwhile, for at
+/// most `milliseconds` (negative: without a limit); returns whether one came. An event that came
+/// since the calling thread's last t_WaitEvent returned counts as come, so none is missed
+/// between two calls; at a thread's first call, key events and clicks already queued do. Then
+/// take what came from the queues (t_ReadEvent, t_MouseEventQueue, t_MenuEventQueue):
+///
+/// \code
+/// for (;;) {
+///   t_WaitEvent(-1);
+///   for (int64_t key = t_ReadEvent(); key >= 0; key = t_ReadEvent()) { /* a key */ }
+/// }
+/// \endcode
+///
+/// Events put into the queues by other means than the runtime's (t_PostText and the window
+/// system are the runtime's) wake no one.
+bool t_WaitEvent(int64_t milliseconds);
 
 /// Returns the 0-based position of the item `itemTitle` in the menu `menuTitle`; -1 when the
 /// menu has no such item, -2 when there is no such menu.

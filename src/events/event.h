@@ -30,4 +30,8 @@ void t_AppendEvent(const t_Event& event);
 void t_AppendMouseEvent(const t_Event& event);
 void t_AppendMenuEvent(const t_MenuEvent& event);
 void t_EventMouse();
+// Waits, asleep and without the runtime lock, until ready() holds (tried now and after each
+// event appended to a queue, with the arrivals' mutex held) or milliseconds pass (negative: no
+// limit); returns ready().
+bool t_WaitForArrival(const std::function<bool()>& ready, int64_t milliseconds);
 void t_EventMenu();

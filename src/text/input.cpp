@@ -18,8 +18,7 @@
 #include "video/memory.h"
 
 namespace {
-constexpr int64_t kPollNanoseconds = 10000000;  // 10 ms between two looks at the queue
-constexpr std::size_t kPostTextLimit = 32767;   // characters posted by one t_PostText
+constexpr std::size_t kPostTextLimit = 32767;  // characters posted by one t_PostText
 
 bool isDigit(int64_t c) { return c >= '0' && c <= '9'; }
 
@@ -166,7 +165,7 @@ std::string t_GetKey(uint8_t window) {
   for (;;) {
     if (!t_EventAvailable.load()) {
       t_CursorOn(window);
-      while (!t_EventAvailable.load()) platform::sleepFor(0, kPollNanoseconds);
+      t_WaitForArrival([] { return t_EventAvailable.load(); }, -1);
       t_CursorOff(window);
     }
     const int64_t value = t_ReadEvent();

@@ -244,7 +244,7 @@ t_PauseResult t_PausePrinting(int64_t key, bool wait) {
     }
     return k == keys && m == menus;
   };
-  while (unchanged()) platform::sleepFor(0, 10000000);
+  t_WaitForArrival([&] { return !unchanged(); }, -1);
   bool keyArrived;
   {
     std::lock_guard<std::mutex> lock(t_EventQueueLock);
