@@ -4,14 +4,15 @@
 
 #include "app/delegate.h"
 #include "platform/dispatch.h"
+#include "platform/interface.h"
 #include "platform/textviews.h"
 #include "platform/windows.h"
 
 namespace {
 NativeView* graphicView(const AppDelegate& d, uint8_t n) {
-  NativeView* const views[8] = {d.t_View00, d.t_View01, d.t_View02, d.t_View03,
+  NativeView* const views[t_GraphicWindowCount] = {d.t_View00, d.t_View01, d.t_View02, d.t_View03,
                                 d.t_View04, d.t_View05, d.t_View06, d.t_View07};
-  return n < 8 ? views[n] : nullptr;
+  return n < t_GraphicWindowCount ? views[n] : nullptr;
 }
 
 uint8_t windowNumberHere(NativeWindow* window) {
@@ -28,7 +29,7 @@ uint8_t windowNumberHere(NativeWindow* window) {
                   {d.MainWindow, 12}};
   for (const auto& s : specials)
     if (s.candidate && s.candidate == window) return s.number;
-  for (uint8_t n = 0; n < 8; ++n) {
+  for (uint8_t n = 0; n < t_GraphicWindowCount; ++n) {
     NativeView* view = graphicView(d, n);
     if (view && platform::windowOfView(view) == window) return n;
   }

@@ -48,7 +48,7 @@ struct RecordMeasures {
 };
 
 std::optional<RecordMeasures> recordOf(uint8_t window) {
-  if (window > 7 || !t_MemoryReady) return std::nullopt;
+  if (window >= t_GraphicWindowCount || !t_MemoryReady) return std::nullopt;
   t_RuntimeGuard guard;
   if (window >= t_Windows.size()) return std::nullopt;
   const t_Window& w = t_Windows[window];
@@ -90,7 +90,7 @@ int64_t t_WindowPos(uint8_t window, int64_t item) {
     fh = placement->height;
     th = t_TitleBarHeight;
   }
-  const bool special = window > 7;
+  const bool special = window >= t_GraphicWindowCount;
 
   switch (item) {
     case 0: return record ? record->firstColumn : 0;
@@ -136,7 +136,7 @@ void t_WindowSize(uint8_t window, int64_t x, int64_t y, int64_t width, int64_t h
   if (width == -1) width = t_WindowPos(window, 8);
   if (height == -1) height = t_WindowPos(window, 9);
 
-  if (window <= 7) {
+  if (window < t_GraphicWindowCount) {
     const std::optional<RecordMeasures> record = recordOf(window);
     if (!record || !record->initialized) {
       t_WriteLine("t_WindowSize: Window #" + std::to_string(window) + " not initialized.");
@@ -186,7 +186,7 @@ void t_WindowTitleVisible(uint8_t window, bool visible) {
     t_WriteLine("t_WindowTitleVisible: Window does not exist.");
     return;
   }
-  if (window <= 7) {
+  if (window < t_GraphicWindowCount) {
     t_RuntimeGuard guard;
     if (window < t_Windows.size()) t_Windows[window].TitleHeight = visible ? t_TitleBarHeight : 0;
   }
@@ -214,6 +214,6 @@ void t_WindowCenter(uint8_t window) {
 }
 
 t_ImageRef t_WindowNSImage(uint8_t window) {
-  if (window > 7 || !t_NativeView(window)) return nullptr;
+  if (window >= t_GraphicWindowCount || !t_NativeView(window)) return nullptr;
   return t_WindowImage(window);
 }

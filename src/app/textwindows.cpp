@@ -8,6 +8,7 @@
 #include "app/delegate.h"
 #include "app/lookups.h"
 #include "platform/dispatch.h"
+#include "platform/interface.h"
 #include "platform/pasteboard.h"
 #include "platform/runtime_lock.h"
 #include "platform/textviews.h"
@@ -32,8 +33,8 @@ void t_WindowVisible(uint8_t window, bool visible) {
     t_WriteLine("t_WindowVisible: Window does not exist.");
     return;
   }
-  if (window == 8) {
-    NativeTextView* text = t_NativeTextView(8);
+  if (window == platform::kPasteboardWindow) {
+    NativeTextView* text = t_NativeTextView(platform::kPasteboardWindow);
     if (!textViewConnected(text, "t_WindowVisible: Pasteboard window is nil, resource undefined.")) return;
     t_OnMainThread([native, text, visible] {
       if (!visible) {
@@ -67,7 +68,7 @@ void t_WindowVisible(uint8_t window, bool visible) {
     else
       platform::orderOut(native);
   });
-  if (window <= 7) {
+  if (window < t_GraphicWindowCount) {
     t_RuntimeGuard guard;
     if (window < t_Windows.size()) {
       t_Window& w = t_Windows[window];

@@ -21,7 +21,7 @@ void setVerticalBlank(int n, bool value) {
 
 // A picture the refresh process has just brought up to date, for the repaint it asks for next;
 // read and written under the runtime lock.
-t_ImageRef g_presented[8];
+t_ImageRef g_presented[t_GraphicWindowCount];
 
 t_ImageRef takePicture(int n) {
   setVerticalBlank(n, false);
@@ -41,7 +41,7 @@ t_ImageRef takePicture(int n) {
 }  // namespace
 
 void t_PresentPicture(uint8_t window, t_ImageRef picture) {
-  if (window > 7) return;
+  if (window >= t_GraphicWindowCount) return;
   t_ImageRef old;
   t_RuntimeGuard guard;
   old = std::exchange(g_presented[window], std::move(picture));
@@ -60,7 +60,7 @@ void viewMouseUp(int) {
 }
 
 bool viewWantsUpdateLayer(int n) {
-  if (!t_MemoryReady || n < 0 || n > 7) return false;
+  if (!t_MemoryReady || n < 0 || n >= t_GraphicWindowCount) return false;
   t_RuntimeGuard guard;
   if (static_cast<size_t>(n) >= t_Windows.size()) return false;
   const t_Window& w = t_Windows[n];
@@ -68,12 +68,12 @@ bool viewWantsUpdateLayer(int n) {
 }
 
 t_ImageRef viewUpdateLayer(int n) {
-  if (!t_MemoryReady || n < 0 || n > 7) return nullptr;
+  if (!t_MemoryReady || n < 0 || n >= t_GraphicWindowCount) return nullptr;
   return takePicture(n);
 }
 
 t_ImageRef viewDrawRect(int n, bool& superclassDraws) {
   superclassDraws = !t_MemoryReady;
-  if (superclassDraws || n < 0 || n > 7) return nullptr;
+  if (superclassDraws || n < 0 || n >= t_GraphicWindowCount) return nullptr;
   return takePicture(n);
 }

@@ -9,6 +9,7 @@
 #include "events/menuitems.h"
 #include "platform/clock.h"
 #include "platform/dispatch.h"
+#include "platform/interface.h"
 #include "platform/pasteboard.h"
 #include "platform/runtime_lock.h"
 #include "platform/textviews.h"
@@ -20,11 +21,11 @@
 #include "video/memory.h"
 
 namespace {
-constexpr uint8_t kPasteboard = 8;
-constexpr uint8_t kPrinter = 9;
-constexpr uint8_t kConsole = 10;
-constexpr uint8_t kPreferences = 11;
-constexpr uint8_t kMain = 12;
+using platform::kConsoleWindow;
+using platform::kMainWindow;
+using platform::kPasteboardWindow;
+using platform::kPreferencesWindow;
+using platform::kPrinterWindow;
 
 const char* const kPrinterMissing = "t_MenuEventHandler: Virtual printer window is nil, resource undefined.";
 const char* const kConsoleMissing = "t_MenuEventHandler: System console window is nil, resource undefined.";
@@ -47,12 +48,12 @@ void copyPicture() {
 void copyText() {
   const uint8_t window = t_MainWindowNumber();
   std::string text;
-  if (window <= 7) {
+  if (window < t_GraphicWindowCount) {
     text = plainscreentext(t_GetScreen(window, "\r"));
-  } else if (window == kPrinter || window == kConsole) {
-    NativeTextView* view = window == kPrinter ? printerTextView() : consoleTextView();
+  } else if (window == kPrinterWindow || window == kConsoleWindow) {
+    NativeTextView* view = window == kPrinterWindow ? printerTextView() : consoleTextView();
     if (!view) {
-      t_WriteLine(window == kPrinter ? kPrinterMissing : kConsoleMissing);
+      t_WriteLine(window == kPrinterWindow ? kPrinterMissing : kConsoleMissing);
       playsysbeep();
       return;
     }
@@ -75,7 +76,7 @@ void clearTextWindow(NativeTextView* view, const char* missing) {
 }
 
 void runWindowAction() {
-  if (t_MainWindowNumber() > 7) {
+  if (t_MainWindowNumber() >= t_GraphicWindowCount) {
     playsysbeep();
     return;
   }
@@ -136,21 +137,21 @@ void perform(int64_t tag, int64_t action) {
     case 113: runWindowAction(); return;
     case 114: clearTextWindow(consoleTextView(), kConsoleMissing); return;
     case 200:
-      for (int w = 0; w <= 12; ++w) hide(static_cast<uint8_t>(w));
+      for (int w = 0; w < platform::kWindowCount; ++w) hide(static_cast<uint8_t>(w));
       return;
     case 201: hide(t_MainWindowNumber()); return;
-    case 205: t_WindowFront(kMain); return;
-    case 206: hide(kMain); return;
-    case 207: t_WindowFront(kPreferences); return;
-    case 208: hide(kPreferences); return;
-    case 209: t_WindowFront(kPrinter); return;
-    case 210: hide(kPrinter); return;
-    case 211: t_WindowFront(kPasteboard); return;
-    case 212: hide(kPasteboard); return;
-    case 229: t_WindowFront(kConsole); return;
-    case 230: hide(kConsole); return;
+    case 205: t_WindowFront(kMainWindow); return;
+    case 206: hide(kMainWindow); return;
+    case 207: t_WindowFront(kPreferencesWindow); return;
+    case 208: hide(kPreferencesWindow); return;
+    case 209: t_WindowFront(kPrinterWindow); return;
+    case 210: hide(kPrinterWindow); return;
+    case 211: t_WindowFront(kPasteboardWindow); return;
+    case 212: hide(kPasteboardWindow); return;
+    case 229: t_WindowFront(kConsoleWindow); return;
+    case 230: hide(kConsoleWindow); return;
     default:
-      if (action >= 213 && action <= 228) showOrHideGraphicWindow(action);
+      if (action >= 213 && action < 213 + 2 * t_GraphicWindowCount) showOrHideGraphicWindow(action);
       return;
   }
 }

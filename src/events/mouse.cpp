@@ -33,7 +33,7 @@ void t_MouseEventHandler(uint8_t window, const t_MouseInput& event, double x, do
   std::string label;
   int64_t clickX = -3;
   int64_t clickY = -3;
-  if (window > 7) {
+  if (window >= t_GraphicWindowCount) {
     t_WriteLine("t_MouseEventHandler: Unknown window, AbsX = " + std::to_string(x0) + ", AbsY = " + std::to_string(y0));
   } else {
     bool initialized = false;

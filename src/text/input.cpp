@@ -224,7 +224,7 @@ std::string t_InputForm(uint8_t window, const std::string& prompt, const std::st
   } while (code != 13 && code != 27);
   t_RuntimeGuard guard;
   t_Cr(window);
-  if (!t_MemoryReady.load() || t_Windows.size() < 8) return {};
+  if (!t_MemoryReady.load() || t_Windows.size() < t_GraphicWindowCount) return {};
   return scalarstoutf8(t_Windows[window].InputString);
 }
 

@@ -22,7 +22,7 @@ constexpr int64_t kPauseKey = 19;  // Control-S
 
 // A window that performs control codes; the caller holds the runtime lock.
 bool drawsControls(uint8_t window) {
-  if (!t_MemoryReady.load() || t_Windows.size() < 8) return false;
+  if (!t_MemoryReady.load() || t_Windows.size() < t_GraphicWindowCount) return false;
   const t_Window& w = t_Windows[window];
   return w.Initialized && w.TextMemoryStart >= 0 && w.TextRedirectOutput == 1;
 }
@@ -131,7 +131,7 @@ void t_PrintTab(uint8_t window, int64_t column, uint8_t fill) {
 }
 
 void t_PrintControl(uint8_t window, uint8_t code) {
-  if (window > 7) {
+  if (window >= t_GraphicWindowCount) {
     t_WriteLine("t_PrintControl: Window is not a graphic window.");
     return;
   }
@@ -146,7 +146,7 @@ void t_PrintControl(uint8_t window, uint8_t code) {
     performControl(window, t_Windows[window], code);
     return;
   }
-  const int64_t redirect = t_Windows.size() < 8 ? 1 : t_Windows[window].TextRedirectOutput;
+  const int64_t redirect = t_Windows.size() < t_GraphicWindowCount ? 1 : t_Windows[window].TextRedirectOutput;
   if (redirect == 2)
     t_WriteText(scalarText(code));
   else if (redirect == 1)

@@ -331,9 +331,9 @@ int bestPath() { return 0; }
 constexpr std::size_t kPoolDepth = 2;
 struct Pool {
   std::mutex mutex;
-  std::vector<std::unique_ptr<t_Image>> free[8];
-  int64_t pixels[8] = {};          // the size of the window's latest picture
-  std::vector<uint8_t> copies[8];  // a spare for the source bytes kept beside a picture
+  std::vector<std::unique_ptr<t_Image>> free[t_GraphicWindowCount];
+  int64_t pixels[t_GraphicWindowCount] = {};          // the size of the window's latest picture
+  std::vector<uint8_t> copies[t_GraphicWindowCount];  // a spare for the source bytes kept beside a picture
 };
 Pool& pool() {
   static Pool* p = new Pool;  // lives as long as any picture might
@@ -415,14 +415,14 @@ void convertAndCopy(int64_t depth, const uint8_t* source, uint32_t* pixels, uint
 }  // namespace
 
 void t_GiveBackCopy(uint8_t window, std::vector<uint8_t>&& copy) {
-  if (window > 7 || copy.empty()) return;
+  if (window >= t_GraphicWindowCount || copy.empty()) return;
   std::vector<uint8_t> stale(std::move(copy));
   std::lock_guard<std::mutex> lock(pool().mutex);
   stale.swap(pool().copies[window]);
 }
 
 void t_ReleaseImageBuffers(uint8_t window) {
-  if (window > 7) return;
+  if (window >= t_GraphicWindowCount) return;
   t_ForgetPicture(window);
   Pool& p = pool();
   std::vector<std::unique_ptr<t_Image>> stale;
@@ -470,7 +470,7 @@ void t_ConvertRow(int64_t bitDepth, const uint8_t* row, int64_t from, int64_t co
 }
 
 t_ImageRef t_WindowImage(uint8_t window) {
-  if (!t_MemoryReady.load() || window > 7) return nullptr;
+  if (!t_MemoryReady.load() || window >= t_GraphicWindowCount) return nullptr;
   std::unique_ptr<t_Image> image;
   // Of the source bytes, for finding what changes next; what it holds at the end (the copy it
   // replaced, or one unused) is the window's next spare, given back without the runtime lock.

@@ -52,7 +52,7 @@ void deleteBlocks(uint8_t window, const std::string& P) {
   }
   std::vector<Block> blocks;
   std::vector<uint8_t> moved;
-  for (uint8_t k = 0; k < 8; ++k) {
+  for (uint8_t k = 0; k < t_GraphicWindowCount; ++k) {
     const t_Window& o = t_Windows[k];
     if (k == window || !o.Initialized || o.MemoryStart >= oldEnd) continue;
     blocks.push_back({k, false, o.MemoryStart, o.MemoryEnd});
@@ -105,7 +105,7 @@ void startRefreshProcessOnce() {
 
 void t_InitWindow(uint8_t window, int64_t bitDepth, bool autoUpdate, int64_t W, int64_t H, int64_t BW, int64_t BH,
                   const t_Font& font, bool titleVisible) {
-  if (window > 7) {
+  if (window >= t_GraphicWindowCount) {
     t_WriteLine("t_InitWindow: Window is not a graphic window.");
     return;
   }
@@ -261,9 +261,9 @@ void t_InitWindow(uint8_t window, int64_t bitDepth, int64_t columns, int64_t lin
 }
 
 void t_ClearWindowMemory(uint8_t window) {
-  if (window > 7) return;
+  if (window >= t_GraphicWindowCount) return;
   t_RuntimeGuard guard;
-  if (t_Windows.size() < 8) return;
+  if (t_Windows.size() < t_GraphicWindowCount) return;
   const t_Window& w = t_Windows[window];
   uint8_t* const memory = t_Memory.data();
   const int64_t size = static_cast<int64_t>(t_Memory.size());

@@ -47,7 +47,7 @@ void t_InitMemory() {
     // Reserved first, so that the hint reaches the pages before the fill touches them.
     platform::reserveOnHugePages(t_Memory, static_cast<std::size_t>(t_MemorySize));
     t_Memory.assign(static_cast<std::size_t>(t_MemorySize), 255);
-    t_Windows.assign(8, t_Window{});
+    t_Windows.assign(t_GraphicWindowCount, t_Window{});
   }
   t_SetUpMenuActions();
   t_OnMainThread([] { t_SetUpPasteboardTextView(); }, true);
@@ -101,7 +101,7 @@ void t_MoveCells(int64_t source, int64_t destination, int64_t count) {
 }
 
 bool t_WindowCheckFailed(const char* name, uint8_t window) {
-  if (window > 7)
+  if (window >= t_GraphicWindowCount)
     t_WriteLine(std::string(name) + ": Window is not a graphic window.");
   else
     t_WriteLine(std::string(name) + ": Window #" + std::to_string(window) + " not initialized.");

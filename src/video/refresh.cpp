@@ -52,7 +52,7 @@ int64_t millisecondsUntilDue() {
 enum class Served { NoView, Served };
 
 // Whether the last look-up of each window's view found one.
-std::atomic<bool> g_viewFound[8] = {};
+std::atomic<bool> g_viewFound[t_GraphicWindowCount] = {};
 
 // One due refresh of window k: the view is looked up, the update time set and, when something
 // may have changed, the changes drawn, all in one visit to the main thread.
@@ -133,7 +133,7 @@ void t_WindowAutoUpdateProcess() {
   if (t_MemoryReady.load()) {
     while (t_MemoryReady.load() && t_AutoUpdateRunning.load()) {
       bool marked = false;
-      for (uint8_t k = 0; k < 8; ++k) {
+      for (uint8_t k = 0; k < t_GraphicWindowCount; ++k) {
         bool possible = false;
         {
           t_RuntimeGuard guard;
@@ -156,7 +156,7 @@ void t_WindowAutoUpdateProcess() {
 
 void t_WindowUpdate(uint8_t window, bool deferred) {
   if (!t_MemoryReady.load()) return;
-  if (window > 7) {
+  if (window >= t_GraphicWindowCount) {
     t_WriteLine("t_WindowUpdate: Window is not a graphic window.");
     return;
   }

@@ -13,6 +13,7 @@
 #include "events/menuitems.h"
 #include "platform/application.h"
 #include "platform/headless/native.h"
+#include "platform/interface.h"
 #include "platform/main_queue.h"
 #include "platform/menus.h"
 #include "platform/panels.h"
@@ -214,6 +215,28 @@ TEST(HeadlessDriver, SoundsAreSilentAndDialogsCancelled) {
   }));
   EXPECT_TRUE(chosen.empty());
   EXPECT_EQ(saved, "");
+}
+
+// The records follow the interface description as the Qt driver does: the same windows in the
+// same places (frames from the screen's bottom-left), the same menus and items in order.
+TEST(HeadlessDriver, BuildsTheInterfaceDescription) {
+  for (int n = 0; n < platform::kWindowCount; ++n) {
+    const platform::WindowDescription d = platform::describedWindow(n);
+    ASSERT_NE(windowNumber(n), nullptr) << n;
+    EXPECT_EQ(windowNumber(n)->title, d.Title) << n;
+    const platform::Rect f = windowNumber(n)->frame;
+    EXPECT_EQ(f.x, d.X) << n;
+    EXPECT_EQ(f.width, d.Width) << n;
+    EXPECT_EQ(f.height, d.Height + platform::headless::kMenuBarHeight) << n;
+    EXPECT_EQ(platform::headless::kScreen.height - f.y - f.height, d.Top) << n;
+  }
+  for (const platform::MenuDescription& described : platform::describedMenus()) {
+    NativeMenu* menu = platform::menuWithTitle(described.Title);
+    ASSERT_NE(menu, nullptr) << described.Title;
+    ASSERT_EQ(platform::menuItemCount(menu), static_cast<int64_t>(described.Items.size()));
+    for (std::size_t i = 0; i < described.Items.size(); ++i)
+      EXPECT_EQ(platform::menuItemTitleAt(menu, static_cast<int64_t>(i)), described.Items[i].Title);
+  }
 }
 
 TEST(HeadlessDriver, MenuModelAnswersTheRuntimesLookups) {

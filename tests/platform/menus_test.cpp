@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "events/event.h"
+#include "platform/interface.h"
 #include "platform/menus.h"
 #include "platform/qt/native.h"
 #include "platform/windows.h"
@@ -192,4 +193,36 @@ TEST(MenuModel, QuitRunsTheTerminationCallbackAndEndsTheProcess) {
         std::_Exit(3);  // not reached
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// The menus are built from the interface description: every item in its place with its tag and
+// its shortcut, and nothing of the runtime's model besides.
+TEST(MenuModel, BuiltFromTheInterfaceDescription) {
+  const std::vector<platform::MenuDescription>& menus = platform::describedMenus();
+  ASSERT_EQ(menus.size(), 3u);
+  for (const platform::MenuDescription& described : menus) {
+    NativeMenu* menu = platform::menuWithTitle(described.Title);
+    ASSERT_NE(menu, nullptr) << described.Title;
+    ASSERT_EQ(platform::menuItemCount(menu), static_cast<int64_t>(described.Items.size())) << described.Title;
+    for (std::size_t i = 0; i < described.Items.size(); ++i) {
+      const platform::MenuItemDescription& item = described.Items[i];
+      EXPECT_EQ(platform::menuItemTitleAt(menu, static_cast<int64_t>(i)), item.Title) << described.Title << " " << i;
+      if (item.Title.empty()) continue;
+      QAction* action = itemTitled(menu, QString::fromStdString(item.Title));
+      ASSERT_NE(action, nullptr) << item.Title;
+      EXPECT_EQ(action->data().toLongLong(), item.Tag) << item.Title;
+      const QKeySequence wanted = !item.Key ? QKeySequence()
+                                            : QKeySequence((item.Shift ? Qt::ControlModifier | Qt::ShiftModifier
+                                                                       : Qt::KeyboardModifiers(Qt::ControlModifier)) |
+                                                           Qt::Key(item.Key));
+      EXPECT_EQ(action->shortcut(), wanted) << item.Title;
+    }
+  }
+  // One show and one hide item per graphic window, shown with Control+Shift and its digit.
+  NativeMenu* windows = platform::menuWithTitle("Fenster");
+  for (int n = 0; n < t_GraphicWindowCount; ++n) {
+    QAction* show = itemTitled(windows, QString("Grafikfenster %1 zeigen").arg(n));
+    ASSERT_NE(show, nullptr) << n;
+    EXPECT_EQ(show->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key(Qt::Key_0 + n)));
+  }
 }

@@ -14,6 +14,7 @@
 #include "app/placement.h"
 #include "events/event.h"
 #include "events/mouse.h"
+#include "platform/interface.h"
 #include "platform/qt/native.h"
 #include "platform/runtime_lock.h"
 #include "platform/textviews.h"
@@ -85,6 +86,18 @@ TEST(Interface, ThirteenWindowsHiddenAtLaunchWithTheirOutlets) {
   EXPECT_EQ(d.SystemConsoleWindow, g_windows[10]);
   EXPECT_EQ(d.PreferencesWindow, g_windows[11]);
   EXPECT_EQ(d.MainWindow, g_windows[12]);
+}
+
+// Every window stands where the interface description places it, its menu bar added above.
+TEST(Interface, WindowsStandWhereTheDescriptionPlacesThem) {
+  for (int n = 0; n < platform::kWindowCount; ++n) {
+    const platform::WindowDescription d = platform::describedWindow(n);
+    ASSERT_FALSE(d.Title.empty()) << n;
+    EXPECT_EQ(platform::windowTitle(g_windows[n]), d.Title) << n;
+    EXPECT_EQ(g_windows[n]->geometry(), QRect(d.X, d.Top, d.Width, d.Height + platform::qt::menuBarHeight())) << n;
+  }
+  EXPECT_TRUE(platform::describedWindow(platform::kWindowCount).Title.empty());
+  EXPECT_TRUE(platform::describedWindow(-1).Title.empty());
 }
 
 TEST(Interface, TitleBarHeightMeasuredOnThePasteboardIsTheMenuBar) {

@@ -1,6 +1,7 @@
-// The one menu model as plain titles: the Qt driver's menus and items in the same order, so that
-// the runtime's menu lookups and deletions act the same. Nothing sends MenuHandler here.
+// The one menu model as plain titles: the interface description's menus and items, as the Qt
+// driver shows them, so that the runtime's menu lookups and deletions act the same. Nothing sends MenuHandler here.
 #include "platform/headless/native.h"
+#include "platform/interface.h"
 #include "platform/menus.h"
 
 namespace platform::headless {
@@ -11,19 +12,11 @@ std::vector<NativeMenu*>& g_menus = *new std::vector<NativeMenu*>;
 
 void buildMenus() {
   if (!g_menus.empty()) return;
-  g_menus.push_back(new NativeMenu{"Datei", {"Fenster ausblenden", "Alle Fenster ausblenden", "", "Beenden"}});
-  g_menus.push_back(new NativeMenu{"Bearbeiten", {"Bild kopieren", "Text kopieren", "Fensteraktion"}});
-  auto* windows = new NativeMenu{"Fenster", {}};
-  for (int n = 0; n < 8; ++n) {
-    windows->items.push_back("Grafikfenster " + std::to_string(n) + " zeigen");
-    windows->items.push_back("Grafikfenster " + std::to_string(n) + " ausblenden");
+  for (const MenuDescription& description : describedMenus()) {
+    auto* menu = new NativeMenu{description.Title, {}};
+    for (const MenuItemDescription& item : description.Items) menu->items.push_back(item.Title);
+    g_menus.push_back(menu);
   }
-  windows->items.insert(windows->items.end(),
-                        {"", "Zwischenablage zeigen", "Zwischenablage ausblenden", "", "Virtueller Drucker zeigen",
-                         "Virtueller Drucker ausblenden", "Drucker leeren", "", "Systemkonsole zeigen",
-                         "Systemkonsole ausblenden", "Konsole leeren", "", "Hauptfenster zeigen",
-                         "Hauptfenster ausblenden", "Einstellungen zeigen", "Einstellungen ausblenden"});
-  g_menus.push_back(windows);
 }
 }  // namespace platform::headless
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/image.h"
+#include "platform/interface.h"
 #include "platform/windows.h"
 
 struct NativeWindow {
@@ -54,7 +55,7 @@ constexpr Rect kScreen{0, 0, 1920, 1080};
 constexpr double kMenuBarHeight = 24;
 
 // Windows 0 to 12 by number, built at boot.
-extern NativeWindow* g_windows[13];
+extern NativeWindow* g_windows[kWindowCount];
 void buildInterface();
 void buildMenus();
 // Draws every view that needs it (main thread).

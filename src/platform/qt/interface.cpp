@@ -4,22 +4,19 @@
 #include <QVBoxLayout>
 
 #include "platform/entry_points.h"
+#include "platform/interface.h"
 #include "platform/qt/native.h"
 #include "platform/textviews.h"
 
 namespace platform::qt {
-NativeWindow* g_windows[13] = {};
+NativeWindow* g_windows[kWindowCount] = {};
 
 namespace {
-// Frames of the windows at launch, in Qt's coordinates; heights without the menu bar.
-constexpr int kGraphicWidth = 640, kGraphicHeight = 400;
-constexpr int kPasteboardWidth = 520, kPasteboardHeight = 320;
-constexpr int kTextWidth = 640, kTextHeight = 420;
-
-NativeWindow* makeWindow(int number, const char* title, int x, int y, int width, int height) {
-  auto* window = new NativeWindow(number, QString::fromUtf8(title));
-  int h = height + menuBarHeight();
-  window->setGeometry(x, y, width, h);
+// The described window, in Qt's coordinates (from the top-left), with its menu bar added.
+NativeWindow* makeWindow(int number) {
+  const WindowDescription d = describedWindow(number);
+  auto* window = new NativeWindow(number, QString::fromStdString(d.Title));
+  window->setGeometry(d.X, d.Top, d.Width, d.Height + menuBarHeight());
   window->runtimeSize = window->size();
   window->layoutParts();
   g_windows[number] = window;
@@ -43,9 +40,8 @@ NativeTextView* makeTextView(NativeWindow* window, bool readOnly) {
 
 // Printer and console: 20 points of margin left, right and below, 35 free under the menu bar,
 // where the ruler sits.
-void makeTextWindow(int number, const char* title, int x, int y, NativeScrollView*& scroll, NativeTextView*& text,
-                    NativeTextField*& ruler) {
-  NativeWindow* window = makeWindow(number, title, x, y, kTextWidth, kTextHeight);
+void makeTextWindow(int number, NativeScrollView*& scroll, NativeTextView*& text, NativeTextField*& ruler) {
+  NativeWindow* window = makeWindow(number);
   int w = window->width(), h = window->height(), t = menuBarHeight();
   text = makeTextView(window, true);
   scroll = text;
@@ -90,18 +86,19 @@ void buildInterface() {
   if (g_windows[0]) return;
   buildMenus();
   AppDelegate& outlets = t_AppDelegate();
-  NativeView** views[8] = {&outlets.t_View00, &outlets.t_View01, &outlets.t_View02, &outlets.t_View03,
-                           &outlets.t_View04, &outlets.t_View05, &outlets.t_View06, &outlets.t_View07};
-  for (int n = 0; n < 8; ++n) {
-    QByteArray title = "Grafikfenster " + QByteArray::number(n);
-    NativeWindow* window = makeWindow(n, title.constData(), 40 + 30 * n, 40 + 30 * n, kGraphicWidth, kGraphicHeight);
+  NativeView** views[t_GraphicWindowCount] = {&outlets.t_View00, &outlets.t_View01, &outlets.t_View02,
+                                              &outlets.t_View03, &outlets.t_View04, &outlets.t_View05,
+                                              &outlets.t_View06, &outlets.t_View07};
+  for (int n = 0; n < t_GraphicWindowCount; ++n) {
+    NativeWindow* window = makeWindow(n);
     window->view = new NativeView(n, window);
-    placeInContent(window->view, {0, 0, double(kGraphicWidth), double(kGraphicHeight)});
+    const WindowDescription d = describedWindow(n);
+    placeInContent(window->view, {0, 0, double(d.Width), double(d.Height)});
     *views[n] = window->view;
   }
 
   // The pasteboard text fills its window with 10 points of margin on every side.
-  NativeWindow* pasteboard = makeWindow(8, "Zwischenablage", 120, 120, kPasteboardWidth, kPasteboardHeight);
+  NativeWindow* pasteboard = makeWindow(kPasteboardWindow);
   // It shows the clipboard; what is typed there would change nothing.
   NativeTextView* pasteText = makeTextView(pasteboard, true);
   placeInContent(pasteText,
@@ -110,16 +107,16 @@ void buildInterface() {
   outlets.PasteboardScrollView = pasteText;
   outlets.PasteboardTextView = pasteText;
 
-  makeTextWindow(9, "Virtueller Drucker", 160, 100, outlets.VirtualPrinterScrollView, outlets.VirtualPrinterTextView,
+  makeTextWindow(kPrinterWindow, outlets.VirtualPrinterScrollView, outlets.VirtualPrinterTextView,
                  outlets.VirtualPrinterRuler);
-  outlets.VirtualPrinterWindow = g_windows[9];
-  makeTextWindow(10, "Systemkonsole", 200, 140, outlets.SystemConsoleScrollView, outlets.SystemConsoleTextView,
+  outlets.VirtualPrinterWindow = g_windows[kPrinterWindow];
+  makeTextWindow(kConsoleWindow, outlets.SystemConsoleScrollView, outlets.SystemConsoleTextView,
                  outlets.SystemConsoleRuler);
-  outlets.SystemConsoleWindow = g_windows[10];
+  outlets.SystemConsoleWindow = g_windows[kConsoleWindow];
 
-  outlets.PreferencesWindow = makeWindow(11, "Einstellungen", 260, 180, 420, 240);
-  addPreferences(g_windows[11]);
-  outlets.MainWindow = makeWindow(12, "Kolvane – Übersicht", 220, 160, 560, 330);
-  addOverview(g_windows[12]);
+  outlets.PreferencesWindow = makeWindow(kPreferencesWindow);
+  addPreferences(g_windows[kPreferencesWindow]);
+  outlets.MainWindow = makeWindow(kMainWindow);
+  addOverview(g_windows[kMainWindow]);
 }
 }  // namespace platform::qt

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/entry_points.h"
+#include "platform/interface.h"
 #include "platform/menus.h"
 #include "platform/qt/keys.h"
 #include "platform/qt/native.h"
@@ -33,28 +34,27 @@ QList<QAction*> modelItems(const NativeMenu* menu) {
   return items;
 }
 
-struct ItemEntry {
-  const char* title;  // nullptr: a separator
-  int tag;
-  QKeySequence shortcut;
-};
-
-QAction* addItem(NativeMenu* menu, const ItemEntry& entry) {
-  if (!entry.title) return menu->addSeparator();
-  QAction* action = menu->addAction(QString::fromUtf8(entry.title));
-  action->setData(entry.tag);
-  if (!entry.shortcut.isEmpty()) action->setShortcut(entry.shortcut);
+QAction* addItem(NativeMenu* menu, const MenuItemDescription& item) {
+  if (item.Title.empty()) return menu->addSeparator();
+  QAction* action = menu->addAction(QString::fromStdString(item.Title));
+  action->setData(static_cast<qlonglong>(item.Tag));
+  if (item.Key) {
+    const Qt::KeyboardModifiers modifiers =
+        item.Shift ? Qt::ControlModifier | Qt::ShiftModifier : Qt::KeyboardModifiers(Qt::ControlModifier);
+    action->setShortcut(QKeySequence(modifiers | Qt::Key(item.Key)));
+  }
   return action;
 }
 
-NativeMenu* addMenu(const char* title, const std::vector<ItemEntry>& items) {
-  auto* menu = new NativeMenu(QString::fromUtf8(title));
-  for (const ItemEntry& item : items) addItem(menu, item);
-  g_menus.push_back(menu);
-  return menu;
+// An item of the layer alone after a separator of its own, with Control+Shift and key.
+QAction* addLayerItem(NativeMenu* menu, const char* title, Qt::Key key) {
+  g_layerItems.push_back(menu->addSeparator());
+  QAction* action = menu->addAction(QString::fromUtf8(title));
+  action->setData(0);
+  action->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | key));
+  g_layerItems.push_back(action);
+  return action;
 }
-
-QKeySequence ctrlShift(Qt::Key key) { return QKeySequence(Qt::CTRL | Qt::SHIFT | key); }
 
 // The key's character in lower case and its modifiers in the runtime's bits.
 void keyEquivalent(const QAction* action, std::string& key, uint64_t& mask) {
@@ -131,54 +131,19 @@ std::string plainTitle(const QString& title) {
 
 void buildMenus() {
   if (!g_menus.empty()) return;
-  NativeMenu* file = addMenu("Datei", {
-                                          {"Fenster ausblenden", 201, ctrlShift(Qt::Key_W)},
-                                          {"Alle Fenster ausblenden", 200, {}},
-                                          {nullptr, 0, {}},
-                                          {"Beenden", 0, QKeySequence(Qt::CTRL | Qt::Key_Q)},
-                                      });
-  g_quitAction = file->actions().back();
-  NativeMenu* edit = addMenu("Bearbeiten", {
-                                               {"Bild kopieren", 110, ctrlShift(Qt::Key_P)},
-                                               {"Text kopieren", 111, ctrlShift(Qt::Key_C)},
-                                               {"Fensteraktion", 113, ctrlShift(Qt::Key_A)},
-                                           });
-  g_layerItems.push_back(edit->addSeparator());
-  g_recordingAction = addItem(edit, {"Aufnahme starten", 0, ctrlShift(Qt::Key_R)});
-  g_layerItems.push_back(g_recordingAction);
+  for (const MenuDescription& description : describedMenus()) {
+    auto* menu = new NativeMenu(QString::fromStdString(description.Title));
+    for (const MenuItemDescription& item : description.Items) {
+      QAction* action = addItem(menu, item);
+      if (item.Quits) g_quitAction = action;
+    }
+    g_menus.push_back(menu);
+  }
+  // The recording and Vollbild belong to the layer alone, at the ends of the edit and window menus.
+  NativeMenu* edit = g_menus[1];
+  g_recordingAction = addLayerItem(edit, "Aufnahme starten", Qt::Key_R);
   addRecordingItem(edit, g_recordingAction);
-  std::vector<ItemEntry> windows;
-  static std::vector<QByteArray> titles;  // the item texts must outlive the entries
-  for (int n = 0; n < 8; ++n) {
-    titles.push_back("Grafikfenster " + QByteArray::number(n) + " zeigen");
-    titles.push_back("Grafikfenster " + QByteArray::number(n) + " ausblenden");
-  }
-  for (int n = 0; n < 8; ++n) {
-    windows.push_back({titles[2 * n].constData(), 213 + 2 * n, ctrlShift(Qt::Key(Qt::Key_0 + n))});
-    windows.push_back({titles[2 * n + 1].constData(), 214 + 2 * n, {}});
-  }
-  windows.insert(windows.end(), {
-                                    {nullptr, 0, {}},
-                                    {"Zwischenablage zeigen", 211, {}},
-                                    {"Zwischenablage ausblenden", 212, {}},
-                                    {nullptr, 0, {}},
-                                    {"Virtueller Drucker zeigen", 209, {}},
-                                    {"Virtueller Drucker ausblenden", 210, {}},
-                                    {"Drucker leeren", 112, {}},
-                                    {nullptr, 0, {}},
-                                    {"Systemkonsole zeigen", 229, {}},
-                                    {"Systemkonsole ausblenden", 230, {}},
-                                    {"Konsole leeren", 114, {}},
-                                    {nullptr, 0, {}},
-                                    {"Hauptfenster zeigen", 205, {}},
-                                    {"Hauptfenster ausblenden", 206, {}},
-                                    {"Einstellungen zeigen", 207, {}},
-                                    {"Einstellungen ausblenden", 208, {}},
-                                });
-  NativeMenu* windowMenu = addMenu("Fenster", windows);
-  g_layerItems.push_back(windowMenu->addSeparator());
-  g_fullScreenAction = addItem(windowMenu, {"Vollbild", 0, ctrlShift(Qt::Key_F)});
-  g_layerItems.push_back(g_fullScreenAction);
+  g_fullScreenAction = addLayerItem(g_menus.back(), "Vollbild", Qt::Key_F);
   for (NativeMenu* menu : g_menus)
     QObject::connect(menu, &QMenu::triggered, menu, [menu](QAction* action) { itemChosen(menu, action); });
 }

@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/interface.h"
 #include "platform/windows.h"
 
 struct NativeView;
@@ -111,7 +112,7 @@ struct NativeMenu : public QMenu {
 
 namespace platform::qt {
 // Windows 0 to 12 by number, built by buildInterface.
-extern NativeWindow* g_windows[13];
+extern NativeWindow* g_windows[kWindowCount];
 // The menu model shown in every window's bar, and the bar's height.
 extern std::vector<NativeMenu*> g_menus;
 int menuBarHeight();

@@ -338,10 +338,10 @@ namespace platform::qt {
 void toggleFullScreen() {
   NativeWindow* target = nullptr;
   QWidget* active = QApplication::activeWindow();
-  for (int n = 0; n < 8; ++n)
+  for (int n = 0; n < t_GraphicWindowCount; ++n)
     if (g_windows[n] && g_windows[n] == active) target = g_windows[n];
   // From another window the item still leaves full screen.
-  for (int n = 0; n < 8 && !target; ++n)
+  for (int n = 0; n < t_GraphicWindowCount && !target; ++n)
     if (g_windows[n] && g_windows[n]->isFullScreen()) target = g_windows[n];
   if (!target) return;
   if (!target->isFullScreen()) {
