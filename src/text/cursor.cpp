@@ -147,16 +147,3 @@ void t_CursorOff(uint8_t window) {
     if (old == 1) t_CursorDraw(window);
   }
 }
-
-void t_LoResMode(uint8_t window, int64_t mode) {
-  t_RuntimeGuard guard{t_CellsOnly{}};
-  if (t_CheckGraphicWindow("t_LoResMode", window)) t_Windows[window].LoResMode = mode;
-}
-
-void t_LoResOffset(uint8_t window, int64_t x, int64_t y) {
-  t_RuntimeGuard guard{t_CellsOnly{}};
-  if (t_CheckGraphicWindow("t_LoResOffset", window)) {
-    t_Windows[window].LoResOffsetX = x;
-    t_Windows[window].LoResOffsetY = y;
-  }
-}

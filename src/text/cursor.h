@@ -1,4 +1,3 @@
 // The text cursor: home, end, tabs, steps with wrap and scroll, clearing, the visible cursor.
 #pragma once
-#include "kolvane/lowres.h"
 #include "kolvane/text.h"

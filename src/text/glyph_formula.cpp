@@ -7,7 +7,7 @@
 namespace glyph {
 namespace {
 template <int Depth>
-__attribute__((KOLVANE_O3 noinline)) void formulaCell(const WholeCell& c) {
+KOLVANE_PLAIN_LOOPS void formulaCell(const WholeCell& c) {
   formulaCellBody<Depth>(c);
 }
 }  // namespace

@@ -5,13 +5,7 @@
 #include <cstring>
 
 #include "text/glyph_colours.h"
-
-// The formula's loops are built at -O3, where the compiler vectorises them (clang does at -O2).
-#if defined(__clang__)
-#define KOLVANE_O3
-#else
-#define KOLVANE_O3 optimize("O3"),
-#endif
+#include "tools/processor.h"
 
 namespace glyph {
 // A cell wholly inside its block whose glyph lies wholly in the font's data.

@@ -7,9 +7,8 @@
 #include "text/glyph_formula.h"
 #include "text/glyphs.h"
 
-#if defined(__x86_64__) || defined(__i386__)
+#ifdef KOLVANE_X86
 #include <immintrin.h>
-#define KOLVANE_X86 1
 // The wide helpers are file-local and inlined: their calling convention never crosses a boundary.
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
@@ -26,7 +25,7 @@ namespace glyph {
 namespace {
 // The same loops compiled for AVX2: what the compiler makes of them, to measure the kernels by.
 template <int Depth>
-__attribute__((KOLVANE_O3 noinline, target("avx2"))) void formulaCellAvx2(const WholeCell& c) {
+KOLVANE_AVX2_LOOPS void formulaCellAvx2(const WholeCell& c) {
   formulaCellBody<Depth>(c);
 }
 
@@ -404,11 +403,7 @@ void cellAvx2Width(const WholeCell& c) {
   c.fw == 16 ? cellAvx2<K, 16>(c) : cellAvx2<K, 0>(c);
 }
 
-bool cpuHasAvx2() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
-}
-const bool g_avx2 = cpuHasAvx2();
+const bool g_avx2 = t_ProcessorPath() >= t_PathAvx2;
 
 template <int Depth>
 void wholeCellAvx2(const WholeCell& c) {

@@ -16,14 +16,13 @@
 #include "platform/clock.h"
 #include "platform/pages.h"
 #include "platform/runtime_lock.h"
-#include "tools/clones.h"
+#include "tools/processor.h"
 #include "tools/log.h"
 #include "video/tracking.h"
 #include "video/memory.h"
 
-#if defined(__x86_64__) || defined(__i386__)
+#ifdef KOLVANE_X86
 #include <immintrin.h>
-#define KOLVANE_X86 1
 #endif
 
 namespace {
@@ -49,7 +48,8 @@ const Palette& palette() {
 uint32_t grey(uint8_t g) { return kAlpha | static_cast<uint32_t>(g) * 0x010101u; }
 
 // ---- The scalar formula, pixel p from `from` to `to` (also the tails of the vector paths).
-KOLVANE_CLONES void scalar(int64_t depth, const uint8_t* s, uint32_t* d, int64_t from, int64_t to) {
+__attribute__((always_inline)) inline void formula(int64_t depth, const uint8_t* s, uint32_t* d, int64_t from,
+                                                   int64_t to) {
   const uint32_t* pal = palette().word;
   switch (depth) {
     case 1:
@@ -75,6 +75,24 @@ KOLVANE_CLONES void scalar(int64_t depth, const uint8_t* s, uint32_t* d, int64_t
       break;
     default: break;
   }
+}
+
+KOLVANE_PLAIN_LOOPS void scalarPlain(int64_t depth, const uint8_t* s, uint32_t* d, int64_t from, int64_t to) {
+  formula(depth, s, d, from, to);
+}
+#ifdef KOLVANE_X86
+KOLVANE_AVX2_LOOPS void scalarAvx2(int64_t depth, const uint8_t* s, uint32_t* d, int64_t from, int64_t to) {
+  formula(depth, s, d, from, to);
+}
+#endif
+
+const t_Path g_path = t_ProcessorPath();
+
+void scalar(int64_t depth, const uint8_t* s, uint32_t* d, int64_t from, int64_t to) {
+#ifdef KOLVANE_X86
+  if (g_path >= t_PathAvx2) return scalarAvx2(depth, s, d, from, to);
+#endif
+  scalarPlain(depth, s, d, from, to);
 }
 
 #ifdef KOLVANE_X86
@@ -309,20 +327,10 @@ __attribute__((target("avx2"))) void avx2(int64_t depth, const uint8_t* s, uint3
   scalar(depth, s, d, p, n);
 }
 
-int bestPath() {
-  static const int best = [] {
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2")) return 2;
-    if (__builtin_cpu_supports("ssse3")) return 1;
-    return 0;
-  }();
-  return best;
-}
 #else
 // Other processors: the formula alone, vectorised by the compiler.
 void ssse3(int64_t depth, const uint8_t* s, uint32_t* d, int64_t n) { scalar(depth, s, d, 0, n); }
 void avx2(int64_t depth, const uint8_t* s, uint32_t* d, int64_t n) { scalar(depth, s, d, 0, n); }
-int bestPath() { return 0; }
 #endif
 
 // Free output buffers per window; an image handed out comes back here when its last owner drops it.
@@ -403,7 +411,7 @@ std::vector<uint8_t> takeCopy(uint8_t window, int64_t bytes) {
 // copy reads the source from the cache rather than from memory a second time.
 void convertAndCopy(int64_t depth, const uint8_t* source, uint32_t* pixels, uint8_t* copy, int64_t count) {
   constexpr int64_t kPiece = 16384;  // pixels; a multiple of 8, so every piece starts on a byte
-  const int path = bestPath();
+  const int path = g_path;
   for (int64_t p = 0; p < count; p += kPiece) {
     const int64_t n = std::min(kPiece, count - p);
     const int64_t from = p * depth / 8, to = p + n == count ? sourceBytes(depth, count) : (p + n) * depth / 8;
@@ -433,14 +441,14 @@ void t_ReleaseImageBuffers(uint8_t window) {
   p.pixels[window] = 0;
 }
 
-bool t_ImagePathAvailable(int path) { return path >= 0 && path <= bestPath(); }
+bool t_ImagePathAvailable(int path) { return path >= 0 && path <= g_path; }
 
 void t_ConvertPixels(int path, int64_t bitDepth, const uint8_t* source, uint32_t* destination, int64_t pixels) {
   if (pixels <= 0 || !t_ImagePathAvailable(path)) return;
   switch (path) {
     case 2: avx2(bitDepth, source, destination, pixels); break;
     case 1: ssse3(bitDepth, source, destination, pixels); break;
-    default: scalar(bitDepth, source, destination, 0, pixels); break;
+    default: scalarPlain(bitDepth, source, destination, 0, pixels); break;
   }
 }
 
@@ -450,8 +458,8 @@ void t_ConvertRange(int64_t bitDepth, const uint8_t* block, uint32_t* picture, i
   const int64_t aligned = std::min(to, (from + perByte - 1) / perByte * perByte);
   scalar(bitDepth, block, picture, from, aligned);
   if (aligned < to)
-    t_ConvertPixels(bestPath(), bitDepth, block + aligned / perByte * std::max<int64_t>(1, bitDepth / 8),
-                    picture + aligned, to - aligned);
+    t_ConvertPixels(g_path, bitDepth, block + aligned / perByte * std::max<int64_t>(1, bitDepth / 8), picture + aligned,
+                    to - aligned);
 }
 
 void t_ConvertRow(int64_t bitDepth, const uint8_t* row, int64_t from, int64_t count, uint32_t* out) {

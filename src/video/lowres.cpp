@@ -134,6 +134,19 @@ int64_t t_Scrn(uint8_t window, int64_t x, int64_t y) {
   return by % 2 == 0 ? B / 16 : B % 16;
 }
 
+void t_LoResMode(uint8_t window, int64_t mode) {
+  t_RuntimeGuard guard{t_CellsOnly{}};
+  if (t_CheckGraphicWindow("t_LoResMode", window)) t_Windows[window].LoResMode = mode;
+}
+
+void t_LoResOffset(uint8_t window, int64_t x, int64_t y) {
+  t_RuntimeGuard guard{t_CellsOnly{}};
+  if (t_CheckGraphicWindow("t_LoResOffset", window)) {
+    t_Windows[window].LoResOffsetX = x;
+    t_Windows[window].LoResOffsetY = y;
+  }
+}
+
 void t_PlotHalfSize(uint8_t window, int64_t x, int64_t y, bool set) {
   t_RuntimeGuard guard{t_CellsOnly{}};
   if (!t_CheckTextWindow("t_PlotHalfSize", window)) return;

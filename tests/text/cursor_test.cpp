@@ -7,6 +7,7 @@
 #include "text/cursor.h"
 #include "text/glyphs.h"
 #include "text_fixture.h"
+#include "video/lowres.h"
 
 using namespace texttest;
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/clones.h"
+#include "tools/processor.h"
 
 namespace platform::qt {
 namespace {
@@ -57,9 +57,9 @@ Taps tapsFor(int source, int shown, int from, int to) {
 // The picture rows of one device row summed down, weight by weight, over the columns
 // [from, to): red and blue together in one word, 16 bits apart, and green; neither sum passes
 // 255 × kOne, so none carries. The compiler vectorises it.
-KOLVANE_CLONES void sumRowsIntoColumns(const uint32_t* const* __restrict lines, const uint32_t* __restrict weights,
-                                       int span, int from, int to, uint32_t* __restrict redBlue,
-                                       uint32_t* __restrict green) {
+__attribute__((always_inline)) inline void sumRowsBody(const uint32_t* const* __restrict lines,
+                                                       const uint32_t* __restrict weights, int span, int from, int to,
+                                                       uint32_t* __restrict redBlue, uint32_t* __restrict green) {
   for (int c = from; c < to; ++c) redBlue[c] = green[c] = 0;
   for (int t = 0; t < span; ++t) {
     const uint32_t w = weights[t];
@@ -70,6 +70,27 @@ KOLVANE_CLONES void sumRowsIntoColumns(const uint32_t* const* __restrict lines, 
       green[c] += w * ((line[c] >> 8) & 0xFFu);
     }
   }
+}
+
+KOLVANE_PLAIN_LOOPS void sumRowsPlain(const uint32_t* const* lines, const uint32_t* weights, int span, int from, int to,
+                                      uint32_t* redBlue, uint32_t* green) {
+  sumRowsBody(lines, weights, span, from, to, redBlue, green);
+}
+#ifdef KOLVANE_X86
+KOLVANE_AVX2_LOOPS void sumRowsAvx2(const uint32_t* const* lines, const uint32_t* weights, int span, int from, int to,
+                                    uint32_t* redBlue, uint32_t* green) {
+  sumRowsBody(lines, weights, span, from, to, redBlue, green);
+}
+#endif
+
+const t_Path g_path = t_ProcessorPath();
+
+void sumRowsIntoColumns(const uint32_t* const* lines, const uint32_t* weights, int span, int from, int to,
+                        uint32_t* redBlue, uint32_t* green) {
+#ifdef KOLVANE_X86
+  if (g_path >= t_PathAvx2) return sumRowsAvx2(lines, weights, span, from, to, redBlue, green);
+#endif
+  sumRowsPlain(lines, weights, span, from, to, redBlue, green);
 }
 
 // The summed row averaged across into device pixels, each channel's sum at most 255 × kOne².
