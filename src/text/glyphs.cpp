@@ -88,7 +88,7 @@ bool productAbove(int64_t a, int64_t b, int64_t limit) {
 }  // namespace
 
 void t_PrintSymbol(uint8_t window, uint8_t code, uint8_t colour, int64_t x, int64_t y) {
-  if (window > 7) {
+  if (window >= t_GraphicWindowCount) {
     t_WriteLine("t_PrintSymbol: Window is not a graphic window.");
     return;
   }
@@ -98,7 +98,7 @@ void t_PrintSymbol(uint8_t window, uint8_t code, uint8_t colour, int64_t x, int6
     return;
   }
   t_RuntimeGuard guard{t_CellsOnly{}};
-  if (t_Windows.size() < 8) {
+  if (t_Windows.size() < t_GraphicWindowCount) {
     notInitialized("t_PrintSymbol", window);
     return;
   }

@@ -41,7 +41,7 @@ bool t_StopRecording(uint8_t window) {
 }
 
 bool t_Recording(uint8_t window) {
-  if (window > 7) return false;
+  if (window >= t_GraphicWindowCount) return false;
   NativeView* view = t_NativeView(window);
   return view && t_OnMainThreadResult([&] { return platform::isRecording(view); });
 }

@@ -17,7 +17,7 @@
 #include "video/image.h"
 
 namespace tracking_detail {
-Ledger g_ledgers[8];
+Ledger g_ledgers[t_GraphicWindowCount];
 constinit thread_local bool tl_onlyReads = false;
 constinit thread_local bool tl_counted = false;
 constinit thread_local bool tl_cellsOnly = false;
@@ -122,7 +122,7 @@ bool t_PictureBytes(const t_Window& w, int64_t& first, int64_t& end) {
 
 bool t_CellsKeptApart(uint8_t window) {
   KOLVANE_CHECK(t_RuntimeHeldByMe());
-  if (window > 7 || window >= t_Windows.size()) return false;
+  if (window >= t_GraphicWindowCount || window >= t_Windows.size()) return false;
   const t_Window& w = t_Windows[window];
   int64_t first = 0, end = 0;
   if (!t_PictureBytes(w, first, end) || (__int128(w.Width) * w.BitDepth) % 8 != 0) return false;
@@ -133,7 +133,7 @@ bool t_CellsKeptApart(uint8_t window) {
   Range own{first, end - 1};
   if (cells) own = {std::min(own.first, graphic.first), std::max(own.last, graphic.last)};
   if (cells && overlap(own, text)) return false;
-  for (uint8_t j = 0; j < 8 && j < t_Windows.size(); ++j) {
+  for (uint8_t j = 0; j < t_GraphicWindowCount && j < t_Windows.size(); ++j) {
     const t_Window& o = t_Windows[j];
     if (j == window || !o.Initialized || o.TextMemoryStart < 0) continue;
     Range theirs, theirText;
@@ -182,7 +182,7 @@ void restartMarks(uint8_t window, const t_Window& w) {
 
 void t_NoteCellDrawn(uint8_t window, const t_Window& w, int64_t x, int64_t y, bool whole) {
   KOLVANE_CHECK(t_RuntimeHeldByMe());
-  if (window > 7) return;
+  if (window >= t_GraphicWindowCount) return;
   Ledger& d = g_ledgers[window];
   if (d.marksUnknown) return;
   if (!whole || x < 1 || y < 1 || x > d.width || y > d.height || d.width != w.TextWidth || d.height != w.TextHeight) {
@@ -259,7 +259,7 @@ struct Shown {
   std::vector<uint8_t> likeAbove;
   Screen screen = Screen::Current;
 };
-Shown g_shown[8];
+Shown g_shown[t_GraphicWindowCount];
 
 bool fullComparisonDue(const Shown& s) {
   return platform::absoluteMilliseconds() - s.comparedInFull >= kFullComparisonMilliseconds;
@@ -388,7 +388,7 @@ void bringUpToDate(Shown& s, uint8_t window, const t_Window& w, std::vector<t_Ch
 
 bool t_ChangesPossible(uint8_t window, const t_Window& w) {
   KOLVANE_CHECK(t_RuntimeHeldByMe());
-  if (window > 7 || w.Height <= 0) return false;
+  if (window >= t_GraphicWindowCount || w.Height <= 0) return false;
   Shown& s = g_shown[window];
   // A hidden window shows nothing; once shown again it is drawn whole.
   if (!w.Visible) {
@@ -403,7 +403,7 @@ bool t_ChangesPossible(uint8_t window, const t_Window& w) {
 t_Changes t_TakeChanges(uint8_t window, const t_Window& w) {
   KOLVANE_CHECK(t_RuntimeHeldByMe());
   t_Changes changes;
-  if (window > 7 || w.Height <= 0) return changes;
+  if (window >= t_GraphicWindowCount || w.Height <= 0) return changes;
   Shown& s = g_shown[window];
   if (!sameLayout(s, w) || s.screen == Screen::Unknown ||
       (comparisonDue(s) && s.handedOut->load(std::memory_order_acquire) != 0)) {
@@ -434,7 +434,7 @@ t_Changes t_TakeChanges(uint8_t window, const t_Window& w) {
 }
 
 void t_ChangesShown(uint8_t window, const t_Changes& changes) {
-  if (window > 7) return;
+  if (window >= t_GraphicWindowCount) return;
   KOLVANE_CHECK(t_RuntimeHeldByMe());
   Shown& s = g_shown[window];
   const Screen was = s.screen;
@@ -449,17 +449,18 @@ void t_ChangesShown(uint8_t window, const t_Changes& changes) {
 
 void t_ViewDrew(uint8_t window) {
   KOLVANE_CHECK(t_RuntimeHeldByMe());
-  if (window <= 7 && g_shown[window].screen == Screen::DrawingRects) g_shown[window].screen = Screen::RectsDrawn;
+  if (window < t_GraphicWindowCount && g_shown[window].screen == Screen::DrawingRects)
+    g_shown[window].screen = Screen::RectsDrawn;
 }
 
 void t_PictureMissed(uint8_t window) {
   KOLVANE_CHECK(t_RuntimeHeldByMe());
-  if (window <= 7) g_shown[window].screen = Screen::Unknown;
+  if (window < t_GraphicWindowCount) g_shown[window].screen = Screen::Unknown;
 }
 
 t_ImageRef t_ChangedPicture(uint8_t window, const t_Window& w) {
   KOLVANE_CHECK(t_RuntimeHeldByMe());
-  if (window > 7) return nullptr;
+  if (window >= t_GraphicWindowCount) return nullptr;
   Shown& s = g_shown[window];
   if (!sameLayout(s, w)) return nullptr;
   if (!comparisonDue(s)) return handOut(s);
@@ -472,7 +473,7 @@ t_ImageRef t_ChangedPicture(uint8_t window, const t_Window& w) {
 t_ImageRef t_KeepPicture(uint8_t window, const t_Window& w, t_ImageRef picture, std::vector<uint8_t>& copy,
                          bool copied) {
   KOLVANE_CHECK(t_RuntimeHeldByMe());
-  if (window > 7 || !picture || w.Height <= 0) return picture;
+  if (window >= t_GraphicWindowCount || !picture || w.Height <= 0) return picture;
   Shown& s = g_shown[window];
   s.valid = true;
   s.depth = w.BitDepth;
@@ -502,7 +503,7 @@ t_ImageRef t_KeepPicture(uint8_t window, const t_Window& w, t_ImageRef picture, 
 }
 
 void t_ForgetPicture(uint8_t window) {
-  if (window > 7) return;
+  if (window >= t_GraphicWindowCount) return;
   Shown old;
   {
     t_RuntimeGuard guard;

@@ -138,7 +138,7 @@ struct Ledger {
   int64_t marked = 0;                    // cells with drawnSincePicture
   bool marksUnknown = true;
 };
-extern Ledger g_ledgers[8];
+extern Ledger g_ledgers[t_GraphicWindowCount];
 extern constinit thread_local bool tl_onlyReads;  // t_EntriesOnlyRead
 extern constinit thread_local bool tl_counted;    // the outermost entry was counted
 extern constinit thread_local bool tl_cellsOnly;  // the outermost entry is a t_CellsOnly one
@@ -148,7 +148,7 @@ extern unsigned long long g_writes, g_rawWrites;
 // The records of the window's grid, row by row, while they are fit for stamp now; none otherwise.
 // Drawing a cell may make them anew: look them up again after a t_PrintSymbol.
 inline t_DrawnCell* t_ReadyDrawnCells(uint8_t window, const t_Window& w, unsigned long long now) {
-  if (window > 7 || now == 0) return nullptr;
+  if (window >= t_GraphicWindowCount || now == 0) return nullptr;
   tracking_detail::Ledger& d = tracking_detail::g_ledgers[window];
   if (d.recordsFitFor != now || d.width != w.TextWidth || d.height != w.TextHeight || d.font != w.Font.Data.data())
     return nullptr;

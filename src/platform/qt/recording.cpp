@@ -71,7 +71,7 @@ struct Recording {
   AnimationFile file;
 };
 
-std::unique_ptr<Recording> g_recordings[8];
+std::unique_ptr<Recording> g_recordings[t_GraphicWindowCount];
 uint64_t g_lastId = 0;
 std::function<void(int, const t_Image&, int64_t)> g_watch;
 QAction* g_item = nullptr;
@@ -99,7 +99,7 @@ void showNote(Recording& r) {
 
 NativeView* activeGraphicView() {
   QWidget* active = QApplication::activeWindow();
-  for (int n = 0; n < 8; ++n)
+  for (int n = 0; n < t_GraphicWindowCount; ++n)
     if (g_windows[n] && g_windows[n] == active) return g_windows[n]->view;
   return nullptr;
 }
