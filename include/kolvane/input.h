@@ -1,3 +1,5 @@
+// The table below keeps one row a line.
+// clang-format off
 /// \file
 /// Line input and keys. Keys reach the program as events in t_EventQueue (kolvane/events.h);
 /// these operations take them from there. Every key event carries a value 0 to 255, the code of
@@ -24,6 +26,7 @@
 ///
 /// Keys on the keypad set `NumericPadPressed`; with Num Lock off they give the navigation keys'
 /// values. With Alt, the keypad's 0 to 9 give 216, 185, 178, 179, 170, 215, 186, 229, 230 and 188.
+// clang-format on
 #pragma once
 #include <atomic>
 #include <cstdint>

@@ -10,9 +10,9 @@
 /// line k + 1. So blocks are where text is: t_Scrn reads the colours of whatever stands in the
 /// cell, and printing over blocks replaces them. Plotting a block sets its nibble to the ink of
 /// t_Color and redraws the cell as a half block (code 3): its upper half in the ink, its lower
-/// half in the paper of the byte. The cell's other half keeps the colour its nibble had. A fresh window's cells hold ink 12 on paper 0, so its blocks read
-/// 12 (upper) and 0 (lower), and plotting only the lower half of a cell leaves its upper half
-/// green, the cell's ink, where the screen showed black paper before:
+/// half in the paper of the byte. The cell's other half keeps the colour its nibble had. A fresh window's cells hold
+/// ink 12 on paper 0, so its blocks read 12 (upper) and 0 (lower), and plotting only the lower half of a cell leaves
+/// its upper half green, the cell's ink, where the screen showed black paper before:
 ///
 /// \code
 /// t_Color(0, 9);

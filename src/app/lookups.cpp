@@ -11,7 +11,7 @@
 namespace {
 NativeView* graphicView(const AppDelegate& d, uint8_t n) {
   NativeView* const views[t_GraphicWindowCount] = {d.t_View00, d.t_View01, d.t_View02, d.t_View03,
-                                d.t_View04, d.t_View05, d.t_View06, d.t_View07};
+                                                   d.t_View04, d.t_View05, d.t_View06, d.t_View07};
   return n < t_GraphicWindowCount ? views[n] : nullptr;
 }
 

@@ -104,7 +104,8 @@ void t_MoveCells(int64_t source, int64_t destination, int64_t count);
 // Inline, as every plot and cell runs them: the lines are written out of line.
 [[gnu::cold]] bool t_WindowCheckFailed(const char* name, uint8_t window);
 inline bool t_GraphicWindowReady(uint8_t window) {  // 0..7, ready, Initialized
-  return window < t_GraphicWindowCount && t_MemoryReady.load() && t_Windows.size() >= t_GraphicWindowCount && t_Windows[window].Initialized;
+  return window < t_GraphicWindowCount && t_MemoryReady.load() && t_Windows.size() >= t_GraphicWindowCount &&
+         t_Windows[window].Initialized;
 }
 inline bool t_CheckGraphicWindow(const char* name, uint8_t window) {
   return t_GraphicWindowReady(window) || t_WindowCheckFailed(name, window);

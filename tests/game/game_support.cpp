@@ -93,7 +93,9 @@ namespace {
 
 // A run at delay 0 can be over within a few hundred milliseconds, quicker than a loaded machine
 // looks twice: the question then shows that it ran.
-::testing::AssertionResult waitForRunStart(int timeoutMs) { return waitForAnyLine(3, {kRunning, kQuestion}, timeoutMs); }
+::testing::AssertionResult waitForRunStart(int timeoutMs) {
+  return waitForAnyLine(3, {kRunning, kQuestion}, timeoutMs);
+}
 
 std::string prompt(const std::string& input) { return "Verzögerung in ms: " + input; }
 

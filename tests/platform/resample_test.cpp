@@ -47,11 +47,11 @@ TEST(Resample, EveryDevicePixelIsTheAverageOfWhatItCovers) {
   struct Case {
     int pictureWidth, pictureHeight, shownWidth, shownHeight;
   } cases[] = {
-      {1280, 800, 790, 494},  // the game's window on an 800-pixel screen
+      {1280, 800, 790, 494},    // the game's window on an 800-pixel screen
       {1280, 800, 1920, 1200},  // enlarged by 1.5
-      {97, 61, 40, 23},        // more than three pixels per device pixel
-      {17, 9, 16, 8},          // barely shrunk: a few device pixels cover two
-      {5, 3, 13, 11},          // enlarged more than twice
+      {97, 61, 40, 23},         // more than three pixels per device pixel
+      {17, 9, 16, 8},           // barely shrunk: a few device pixels cover two
+      {5, 3, 13, 11},           // enlarged more than twice
       {1, 1, 3, 2},
   };
   for (const Case& c : cases) {
@@ -60,10 +60,8 @@ TEST(Resample, EveryDevicePixelIsTheAverageOfWhatItCovers) {
       for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, 0xFF000000u | (random() & 0xFFFFFF));
     const QSize size(c.shownWidth, c.shownHeight);
     // The whole view, and parts of it: at the edges, one pixel, and reaching outside.
-    const QRect parts[] = {QRect(0, 0, size.width(), size.height()),
-                           QRect(size.width() - 7, size.height() - 3, 7, 3),
-                           QRect(size.width() / 2, size.height() / 3, 1, 1),
-                           QRect(-4, 1, 9, size.height() + 10)};
+    const QRect parts[] = {QRect(0, 0, size.width(), size.height()), QRect(size.width() - 7, size.height() - 3, 7, 3),
+                           QRect(size.width() / 2, size.height() / 3, 1, 1), QRect(-4, 1, 9, size.height() + 10)};
     for (const QRect& part : parts) {
       SCOPED_TRACE(std::to_string(c.pictureWidth) + "x" + std::to_string(c.pictureHeight) + " shown " +
                    std::to_string(c.shownWidth) + "x" + std::to_string(c.shownHeight) + " part at " +

@@ -93,11 +93,14 @@ TEST(ChangedRuns, EqualAByteByByteScan) {
         bytes = copy;
         for (int i = 0, n = int(random() % 12); i < n; ++i) {
           // Single bytes and short stretches, some at the ends of words and rows.
-          const int64_t at = int64_t(random() % uint64_t(size)), length = 1 + int64_t(random() % 3) * int64_t(random() % 40);
-          for (int64_t b = at; b < std::min(size, at + length); ++b) bytes[std::size_t(b)] ^= uint8_t(1 + random() % 255);
+          const int64_t at = int64_t(random() % uint64_t(size)),
+                        length = 1 + int64_t(random() % 3) * int64_t(random() % 40);
+          for (int64_t b = at; b < std::min(size, at + length); ++b)
+            bytes[std::size_t(b)] ^= uint8_t(1 + random() % 255);
         }
         for (int64_t row = 0; row < rows; ++row) {
-          SCOPED_TRACE("depth " + std::to_string(depth) + " width " + std::to_string(width) + " row " + std::to_string(row));
+          SCOPED_TRACE("depth " + std::to_string(depth) + " width " + std::to_string(width) + " row " +
+                       std::to_string(row));
           std::vector<t_ChangedRun> runs;
           t_FindChangedRuns(depth, width, bytes.data(), copy.data(), row, runs);
           std::vector<std::pair<int64_t, int64_t>> got, want;
