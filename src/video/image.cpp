@@ -474,7 +474,7 @@ void t_ConvertRow(int64_t bitDepth, const uint8_t* row, int64_t from, int64_t co
     for (int64_t p = from % perByte; p < perByte && done < count; ++p) out[done++] = head[p];
   }
   if (done < count)
-    t_ConvertPixels(bestPath(), bitDepth, row + (from + done) / perByte * bytesPer, out + done, count - done);
+    t_ConvertPixels(g_path, bitDepth, row + (from + done) / perByte * bytesPer, out + done, count - done);
 }
 
 t_ImageRef t_WindowImage(uint8_t window) {
