@@ -1,8 +1,10 @@
 // The graphic views' logic: what they draw, and what their key and mouse releases change.
 // View 0 lowers its window's VerticalBlank while it takes the picture, which the refresh
-// process waits for.
+// process waits for. The main thread waits for the runtime lock no longer than about a frame
+// while drawing: a view that cannot have it keeps what it shows and asks again.
 #include "app/delegate.h"
 
+#include <atomic>
 #include <utility>
 
 #include "events/keyboard.h"
@@ -23,7 +25,16 @@ void setVerticalBlank(int n, bool value) {
 // read and written under the runtime lock.
 t_ImageRef g_presented[t_GraphicWindowCount];
 
+// Each of a drawing's two looks at the runtime waits at most this long for the lock.
+constexpr long long kLongestWaitMicroseconds = 8000;
+std::atomic<bool> g_late[t_GraphicWindowCount];  // a drawing found the lock taken
+
 t_ImageRef takePicture(int n) {
+  t_RuntimeTimedGuard outer(kLongestWaitMicroseconds);
+  if (!outer) {
+    g_late[n] = true;
+    return nullptr;
+  }
   setVerticalBlank(n, false);
   t_ImageRef picture;
   {
@@ -61,7 +72,8 @@ void viewMouseUp(int) {
 
 bool viewWantsUpdateLayer(int n) {
   if (!t_MemoryReady || n < 0 || n >= t_GraphicWindowCount) return false;
-  t_RuntimeGuard guard;
+  t_RuntimeTimedGuard guard(kLongestWaitMicroseconds);
+  if (!guard) return false;  // the drawing that follows tries once more
   if (static_cast<size_t>(n) >= t_Windows.size()) return false;
   const t_Window& w = t_Windows[n];
   return w.Initialized && w.QuickUpdate;
@@ -77,3 +89,5 @@ t_ImageRef viewDrawRect(int n, bool& superclassDraws) {
   if (superclassDraws || n < 0 || n >= t_GraphicWindowCount) return nullptr;
   return takePicture(n);
 }
+
+bool viewPictureLate(int n) { return n >= 0 && n < t_GraphicWindowCount && g_late[n].exchange(false); }

@@ -78,3 +78,6 @@ bool viewWantsUpdateLayer(int n);
 // draws (memory not ready).
 t_ImageRef viewUpdateLayer(int n);
 t_ImageRef viewDrawRect(int n, bool& superclassDraws);
+// After a drawing without a picture: true when the runtime was busy, so the view keeps what it
+// shows and draws again soon (answered once per such drawing).
+bool viewPictureLate(int n);

@@ -6,6 +6,9 @@
 #include "platform/runtime_lock.h"
 
 #include <atomic>
+#include <chrono>
+#include <ctime>
+#include <thread>
 
 #if defined(__linux__)
 #include <linux/membarrier.h>
@@ -18,6 +21,8 @@ constinit thread_local int tl_depth = 0;
 constinit thread_local bool tl_favoured = false;
 constinit thread_local bool tl_heldFavoured = false;
 constinit thread_local int tl_waitsEntered = 0;
+constinit thread_local unsigned tl_yieldTick = 0;
+constinit thread_local bool tl_entryCellsOnly = false;
 std::atomic<int> g_favouredHold{0};
 std::atomic<int> g_wanting{0};
 }  // namespace runtime_lock_detail
@@ -40,6 +45,10 @@ bool g_favouredExists = false;  // under the word
 bool g_wantingSeen = false;     // under the word: a barrier was passed since g_wanting rose from 0
 bool g_favouredAway = false;    // under the word: the favoured thread waits at a blocking point
 std::atomic<bool> g_favourAllowed{true};
+// Timed takes that try for the word: they cannot sleep on it, so a yielding holder looks here.
+std::atomic<int> g_asking{0};
+
+using Clock = std::chrono::steady_clock;
 
 bool barrierRegistered() {
 #if defined(__linux__) && defined(SYS_membarrier)
@@ -89,6 +98,43 @@ void takeByWord() {
   }
 }
 
+// Tries until done() or the deadline; first on the processor, then in short sleeps.
+template <class Done>
+bool pollUntil(Clock::time_point deadline, const Done& done) {
+  for (int tries = 0;; ++tries) {
+    if (done()) return true;
+    if (Clock::now() >= deadline) return false;
+    if (tries < 64) {
+      std::this_thread::yield();
+    } else {
+      const timespec pause{0, 50000};
+      nanosleep(&pause, nullptr);
+    }
+  }
+}
+
+// takeOther with a deadline, for a thread that is not favoured; nothing is held when it fails.
+// It wants the lock (g_wanting) only once it has the word, so that giving up never leaves
+// g_wantingSeen to a thread without the word.
+bool takeOtherBy(Clock::time_point deadline) {
+  g_asking.fetch_add(1, std::memory_order_seq_cst);
+  const bool word = pollUntil(deadline, [] {
+    int expected = 0;
+    return g_word.compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_relaxed);
+  });
+  bool held = false;
+  if (word) {
+    g_wanting.fetch_add(1, std::memory_order_seq_cst);
+    if (g_favouredExists && !g_favouredAway && !g_wantingSeen) {
+      barrierOnEveryThread();
+      g_wantingSeen = true;
+    }
+    held = pollUntil(deadline, [] { return g_favouredHold.load(std::memory_order_acquire) == 0; });
+    if (!held) giveByWord();
+  }
+  g_asking.fetch_sub(1, std::memory_order_release);
+  return held;
+}
 }  // namespace
 
 namespace runtime_lock_detail {
@@ -109,6 +155,29 @@ void acquireSlowly(int depth, bool cellsOnly) {
 
 // A thread that saw the hold may sleep on it; the give's store may have overwritten its mark.
 void wakeFavouredHoldWaiters() { g_favouredHold.notify_all(); }
+
+void yieldIfWanted() {
+  if (tl_depth <= 0) return;
+  // A holder that is not favoured counts itself among the wanting.
+  const int mine = tl_favoured ? 0 : 1;
+  const bool sleepers = g_word.load(std::memory_order_relaxed) == 2;
+  const auto othersWant = [mine] {
+    return g_wanting.load(std::memory_order_relaxed) > mine || g_asking.load(std::memory_order_relaxed) > 0;
+  };
+  if (!sleepers && !othersWant()) return;
+  const int depth = tl_depth;
+  const bool cellsOnly = tl_entryCellsOnly;
+  tl_depth = 0;
+  give();
+  // The word is not fair: a woken sleeper or a polling taker needs a moment to come in before
+  // this thread takes it back.
+  const auto until = Clock::now() + std::chrono::milliseconds(1);
+  while (g_word.load(std::memory_order_relaxed) == 0 &&
+         (sleepers || g_wanting.load(std::memory_order_relaxed) > 0 || g_asking.load(std::memory_order_relaxed) > 0) &&
+         Clock::now() < until)
+    std::this_thread::yield();
+  acquire(depth, cellsOnly);
+}
 }  // namespace runtime_lock_detail
 
 namespace {
@@ -150,6 +219,22 @@ int t_RuntimeReleaseAll() {
   tl_depth = 0;
   give();
   return depth;
+}
+
+// The favoured thread takes it as always: it is the program's, and never draws.
+t_RuntimeTimedGuard::t_RuntimeTimedGuard(long long microseconds) {
+  if (tl_depth > 0 || tl_favoured) {
+    acquire(1, false);
+    held_ = true;
+    return;
+  }
+  held_ = takeOtherBy(Clock::now() + std::chrono::microseconds(microseconds));
+  if (held_) entered(1, false);
+}
+
+t_RuntimeTimedGuard::~t_RuntimeTimedGuard() {
+  if (!held_ || tl_depth <= 0) return;
+  if (--tl_depth == 0) give();
 }
 
 t_RuntimeUnlocked::t_RuntimeUnlocked() : depth_(t_RuntimeReleaseAll()) { setFavouredAway(true); }

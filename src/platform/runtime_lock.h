@@ -23,6 +23,26 @@ class t_RuntimeGuard {
   t_RuntimeGuard& operator=(const t_RuntimeGuard&) = delete;
 };
 
+// Takes the lock unless another thread keeps it longer than the given time; a failed try holds
+// nothing. For the main thread's drawing, which shows its last picture rather than wait.
+class t_RuntimeTimedGuard {
+ public:
+  explicit t_RuntimeTimedGuard(long long microseconds);
+  ~t_RuntimeTimedGuard();
+  t_RuntimeTimedGuard(const t_RuntimeTimedGuard&) = delete;
+  t_RuntimeTimedGuard& operator=(const t_RuntimeTimedGuard&) = delete;
+  explicit operator bool() const { return held_; }
+
+ private:
+  bool held_ = false;
+};
+
+// A point in a long operation (a loop over a count the caller chose) where the lock goes, for a
+// moment, to a thread that wants it: so one call cannot keep the others out for its whole loop.
+// Cheap while nobody wants it. Called with the lock held, where the tables are consistent; the
+// caller reads again what another thread may have changed meanwhile.
+inline void t_RuntimeYield();
+
 // Releases the lock completely while alive when the calling thread holds it; takes it back after.
 class t_RuntimeUnlocked {
  public:
@@ -69,15 +89,19 @@ inline bool t_RuntimeHeldByMe();
 namespace runtime_lock_detail {
 extern constinit thread_local int tl_depth;
 extern constinit thread_local bool tl_favoured;
-extern constinit thread_local bool tl_heldFavoured;  // the outermost entry took the favoured hold
-extern constinit thread_local int tl_waitsEntered;   // the favoured thread's blocking points entered
+extern constinit thread_local bool tl_heldFavoured;    // the outermost entry took the favoured hold
+extern constinit thread_local int tl_waitsEntered;     // the favoured thread's blocking points entered
+extern constinit thread_local unsigned tl_yieldTick;   // calls of t_RuntimeYield
+extern constinit thread_local bool tl_entryCellsOnly;  // the outermost entry is a t_CellsOnly one
 extern std::atomic<int> g_favouredHold, g_wanting;
 void acquireSlowly(int depth, bool cellsOnly);
 void giveByWord();
 void wakeFavouredHoldWaiters();
+void yieldIfWanted();
 
 inline void entered(int depth, bool cellsOnly) {
   tl_depth = depth;
+  tl_entryCellsOnly = cellsOnly;
   t_RuntimeEntered(cellsOnly);
 }
 
@@ -121,3 +145,9 @@ t_RuntimeGuard::~t_RuntimeGuard() {
 }
 
 bool t_RuntimeHeldByMe() { return runtime_lock_detail::tl_depth > 0; }
+
+// Looks at the others only every so many steps: a step may be as short as one cell.
+void t_RuntimeYield() {
+  using namespace runtime_lock_detail;
+  if ((++tl_yieldTick & 63u) == 0) yieldIfWanted();
+}

@@ -94,6 +94,7 @@ void printCodes(uint8_t window, const Codes& codes) {
     return;
   }
   for (auto c : codes) {
+    t_RuntimeYield();
     const int64_t n = int64_t(c);
     if (n < 32 && w->TextDisplayMode < 3) {
       if (n == 13) t_PausePrinting(kPauseKey, true);
@@ -119,7 +120,10 @@ void t_PrintChar(uint8_t window, uint8_t code) {
 void t_PrintSpc(uint8_t window, int64_t n) {
   t_RuntimeGuard guard{t_CellsOnly{}};
   if (!t_TextWindow("t_PrintSpc", window)) return;
-  for (int64_t i = 0; i < n; ++i) t_PrintChar(window, 32);
+  for (int64_t i = 0; i < n; ++i) {
+    t_RuntimeYield();
+    t_PrintChar(window, 32);
+  }
 }
 
 void t_PrintTab(uint8_t window, int64_t column, uint8_t fill) {
@@ -127,7 +131,10 @@ void t_PrintTab(uint8_t window, int64_t column, uint8_t fill) {
   t_Window* w = t_TextWindow("t_PrintTab", window);
   if (!w || column <= w->TextHpos) return;
   const int64_t count = column - w->TextHpos;
-  for (int64_t i = 0; i < count; ++i) t_PrintChar(window, fill);
+  for (int64_t i = 0; i < count; ++i) {
+    t_RuntimeYield();
+    t_PrintChar(window, fill);
+  }
 }
 
 void t_PrintControl(uint8_t window, uint8_t code) {
@@ -299,6 +306,7 @@ void t_TextHline(uint8_t window, int64_t from, int64_t to, int64_t line, uint8_t
   const uint8_t colour = w->TextColor;
   // Ends at to without stepping past it: to may be the largest number there is.
   for (int64_t x = from;; ++x) {
+    t_RuntimeYield();
     t_PrintSymbol(window, code, colour, x, line);
     if (x == to) break;
   }

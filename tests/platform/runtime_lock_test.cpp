@@ -8,6 +8,7 @@
 #include "platform/runtime_lock.h"
 #include "platform/threads.h"
 #include "support.h"
+#include "video/tracking.h"
 
 namespace {
 // What the threads do under the lock: a count that only mutual exclusion keeps exact, and a
@@ -266,4 +267,114 @@ TEST(LockConcurrency, SparseTakesBesideABusyFavouredThreadLoseNoIncrement) {
   EXPECT_TRUE(count->favoured.load());
   t_RuntimeGuard guard;
   EXPECT_EQ(count->value, count->favouredRounds.load() + kOthers * kOtherRounds);
+}
+
+namespace {
+// A thread that holds the lock and loops until told to stop, passing a yield point in every
+// step when asked to (as the long operations do), favoured or not.
+struct LongHold {
+  std::atomic<bool> holding{false}, stop{false}, ended{false};
+  std::atomic<long> steps{0};
+  void start(bool favoured, bool yields) {
+    platform::startThread(
+        [this, favoured, yields] {
+          {
+            std::unique_ptr<t_RuntimeFavoured> scope;
+            if (favoured) scope = std::make_unique<t_RuntimeFavoured>();
+            t_RuntimeGuard guard{t_CellsOnly{}};
+            holding = true;
+            while (!stop.load(std::memory_order_relaxed)) {
+              if (yields) t_RuntimeYield();
+              steps.fetch_add(1, std::memory_order_relaxed);
+            }
+            // The hold is the one taken at the start, of the same kind, after every yield.
+            EXPECT_TRUE(t_RuntimeHeldByMe());
+            EXPECT_NE(t_CellRecordStamp(), 0u);
+          }
+          ended = true;
+        },
+        0x100000);
+    ASSERT_TRUE(test::pumpUntil([&] { return holding.load(); }));
+  }
+  ~LongHold() {
+    stop = true;
+    test::pumpUntil([&] { return ended.load(); }, 60000);
+  }
+};
+}  // namespace
+
+// Another thread's plain take and a timed one both get in while a long hold passes yield points,
+// however often they come; the holder goes on after each.
+TEST(LockYield, OthersGetInWhileALongHoldYields) {
+  for (bool favoured : {true, false}) {
+    SCOPED_TRACE(favoured);
+    const bool previous = t_RuntimeFavourAllowed(favoured);
+    std::atomic<int> plain{0}, timed{0}, timedFailed{0};
+    std::atomic<bool> done{false};
+    {
+      LongHold hold;
+      hold.start(favoured, true);
+      platform::startThread(
+          [&] {
+            for (int i = 0; i < 200; ++i) {
+              { t_RuntimeGuard guard; }
+              ++plain;
+              t_RuntimeTimedGuard guard(10000000);  // ten seconds: a yield comes long before
+              if (guard)
+                ++timed;
+              else
+                ++timedFailed;
+            }
+            done = true;
+          },
+          0x100000);
+      EXPECT_TRUE(test::pumpUntil([&] { return done.load(); }, 60000));
+      const long before = hold.steps.load();
+      EXPECT_TRUE(test::pumpUntil([&] { return hold.steps.load() > before + 1000; }));
+    }
+    // Without yields the others come in only once the hold has ended.
+    ASSERT_TRUE(test::pumpUntil([&] { return done.load(); }, 60000));
+    EXPECT_EQ(plain.load(), 200);
+    EXPECT_EQ(timed.load(), 200);
+    EXPECT_EQ(timedFailed.load(), 0);
+    t_RuntimeFavourAllowed(previous);
+  }
+}
+
+// Against a hold that never yields, a timed take gives up, holds nothing and leaves the lock
+// whole: the holder gives it as usual and the next takes get in.
+TEST(LockYield, ATimedTakeGivesUpOnAHoldThatDoesNotYield) {
+  for (bool favoured : {true, false}) {
+    SCOPED_TRACE(favoured);
+    const bool previous = t_RuntimeFavourAllowed(favoured);
+    {
+      LongHold hold;
+      hold.start(favoured, false);
+      for (int i = 0; i < 3; ++i) {
+        t_RuntimeTimedGuard guard(2000);
+        EXPECT_FALSE(guard);
+        EXPECT_FALSE(t_RuntimeHeldByMe());
+      }
+      // The holder is not held up by the failed tries.
+      const long before = hold.steps.load();
+      EXPECT_TRUE(test::pumpUntil([&] { return hold.steps.load() > before + 1000; }));
+    }
+    std::atomic<bool> other{false};
+    {
+      t_RuntimeTimedGuard guard(10000000);
+      EXPECT_TRUE(guard);
+      EXPECT_TRUE(t_RuntimeHeldByMe());
+      platform::startThread(
+          [&] {
+            t_RuntimeGuard g;
+            other = true;
+          },
+          0x100000);
+      // Not while this thread holds it.
+      test::pump(50);
+      EXPECT_FALSE(other.load());
+    }
+    EXPECT_TRUE(test::pumpUntil([&] { return other.load(); }));
+    t_RuntimeFavourAllowed(previous);
+  }
 }

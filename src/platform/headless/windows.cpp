@@ -38,6 +38,10 @@ void draw(NativeView* view) {
   bool superclassDraws = false;
   t_ImageRef picture =
       viewWantsUpdateLayer(view->n) ? viewUpdateLayer(view->n) : viewDrawRect(view->n, superclassDraws);
+  if (!picture && viewPictureLate(view->n)) {
+    view->needsDisplay = true;  // the last picture stays; the next round draws again
+    return;
+  }
   view->picture = superclassDraws ? nullptr : picture;
   ++view->drawCount;
 }

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QRegion>
 #include <cmath>
 
@@ -79,6 +80,12 @@ NativeView::NativeView(int n, NativeWindow* window) : QWidget(window->content), 
 void NativeView::paintEvent(QPaintEvent* event) {
   bool superclassDraws = false;
   t_ImageRef image = viewWantsUpdateLayer(n) ? viewUpdateLayer(n) : viewDrawRect(n, superclassDraws);
+  if (!image && !superclassDraws && viewPictureLate(n)) {
+    // The runtime is busy: the opaque view leaves its last picture in place and asks again.
+    const QRegion again = event->region();
+    QTimer::singleShot(16, this, [this, again] { update(again); });
+    return;
+  }
   QPainter painter(this);
   if (superclassDraws || !image || image->Width <= 0 || image->Height <= 0 ||
       image->Pixels.size() < static_cast<std::size_t>(image->Width * image->Height)) {
