@@ -305,7 +305,7 @@ struct LongHold {
 
 // Another thread's plain take and a timed one both get in while a long hold passes yield points,
 // however often they come; the holder goes on after each.
-TEST(LockYield, OthersGetInWhileALongHoldYields) {
+TEST(LockYieldConcurrency, OthersGetInWhileALongHoldYields) {
   for (bool favoured : {true, false}) {
     SCOPED_TRACE(favoured);
     const bool previous = t_RuntimeFavourAllowed(favoured);
@@ -343,7 +343,7 @@ TEST(LockYield, OthersGetInWhileALongHoldYields) {
 
 // Against a hold that never yields, a timed take gives up, holds nothing and leaves the lock
 // whole: the holder gives it as usual and the next takes get in.
-TEST(LockYield, ATimedTakeGivesUpOnAHoldThatDoesNotYield) {
+TEST(LockYieldConcurrency, ATimedTakeGivesUpOnAHoldThatDoesNotYield) {
   for (bool favoured : {true, false}) {
     SCOPED_TRACE(favoured);
     const bool previous = t_RuntimeFavourAllowed(favoured);
