@@ -81,8 +81,9 @@ TEST(ProcessEdgesTest, AReaderThatGoesAwayDoesNotEndTheApplication) {
   kill(child.pid, SIGTERM);
   const int status = test::waitForChild(child.pid, 10000);
   ASSERT_NE(status, -1);
-  ASSERT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  // SIGTERM quits as Beenden does, its last line into the broken pipe all the same.
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
   child.pid = -1;
   test::stopChild(child);
 }

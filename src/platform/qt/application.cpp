@@ -6,12 +6,16 @@
 #include <QEventLoop>
 #include <QIcon>
 #include <QPixmap>
+#include <QSocketNotifier>
 #include <QTimer>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/bundle.h"
@@ -100,6 +104,37 @@ QIcon kolvaneIcon() {
     icon.addPixmap(picture.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
   return icon;
 }
+
+// SIGINT, SIGTERM and SIGHUP end the application as Beenden does, clipboard hand-over
+// included. The handler only writes the signal's number into a pipe, which the main thread's
+// loop watches; a signal ignored at the start (nohup, a background job) stays ignored.
+int g_signalPipe[2] = {-1, -1};
+
+extern "C" void quitSignalArrived(int number) {
+  const int saved = errno;
+  const unsigned char byte = static_cast<unsigned char>(number);
+  [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
+  errno = saved;
+}
+
+void quitOnSignals() {
+  if (g_signalPipe[0] >= 0 || ::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, g_app);
+  QObject::connect(notifier, &QSocketNotifier::activated, g_app, [] {
+    unsigned char bytes[16];
+    while (::read(g_signalPipe[0], bytes, sizeof bytes) > 0) {}
+    platform::qt::quitApplication();
+  });
+  struct sigaction action {};
+  action.sa_handler = quitSignalArrived;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction previous {};
+    if (::sigaction(number, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
+    ::sigaction(number, &action, nullptr);
+  }
+}
 }  // namespace
 
 // The icon lives in the executable, so an installed or moved program always has it.
@@ -137,6 +172,7 @@ int runApplication(int argc, char** argv) {
   if (!displayAvailable()) return 1;
   g_argc = argc;
   bootApplication(g_argc, argv);
+  quitOnSignals();
   applicationWillFinishLaunching();
   QTimer::singleShot(0, g_app, [] { applicationDidFinishLaunching(); });
   return g_app->exec();

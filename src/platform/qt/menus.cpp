@@ -75,29 +75,9 @@ void keyEquivalent(const QAction* action, std::string& key, uint64_t& mask) {
   if (modifiers & Qt::MetaModifier) mask |= kCommandBit;
 }
 
-// Quitting ends the process at once: a program thread that waits cannot hold up the exit. Only
-// the clipboard's hand-over to the clipboard manager comes first, for one second at most.
-void quit() {
-  endAllRecordings();  // their files complete before anything else ends
-  applicationWillTerminate();
-  try {
-    std::thread([] {
-      std::this_thread::sleep_for(std::chrono::seconds(1));
-      std::_Exit(0);
-    }).detach();
-  } catch (...) {
-    std::_Exit(0);  // without the bound, no hand-over
-  }
-  // The last lines, as far as a reader takes them within the same bound.
-  t_FlushOutput(500);
-  handOverClipboard();
-  std::_Exit(0);
-}
-
 void itemChosen(NativeMenu* menu, QAction* action) {
   if (action == g_quitAction) {
-    quit();
-    return;
+    quitApplication();
   }
   if (action == g_fullScreenAction) {
     toggleFullScreen();
@@ -116,6 +96,25 @@ void itemChosen(NativeMenu* menu, QAction* action) {
   MenuHandler(info);
 }
 }  // namespace
+
+// Quitting ends the process at once: a program thread that waits cannot hold up the exit. Only
+// the clipboard's hand-over to the clipboard manager comes first, for one second at most.
+[[noreturn]] void quitApplication() {
+  endAllRecordings();  // their files complete before anything else ends
+  applicationWillTerminate();
+  try {
+    std::thread([] {
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      std::_Exit(0);
+    }).detach();
+  } catch (...) {
+    std::_Exit(0);  // without the bound, no hand-over
+  }
+  // The last lines, as far as a reader takes them within the same bound.
+  t_FlushOutput(500);
+  handOverClipboard();
+  std::_Exit(0);
+}
 
 std::string plainTitle(const QString& title) {
   QString plain;

@@ -155,6 +155,9 @@ void scheduleDrain();
 // clipboard manager (waiting for the manager's answer). Only for quitting.
 void handOverClipboard();
 
+// Beenden: ends the process at once, after the clipboard's hand-over (one second at most).
+[[noreturn]] void quitApplication();
+
 // Loads Qt's German translation (once); false when it is not installed.
 bool installGermanTexts();
 
