@@ -2,6 +2,8 @@
 // the resource folder of programs with and without a bundle of their own.
 #include "platform/bundle.h"
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -132,5 +134,21 @@ std::vector<ResourceCandidate> resourceSearch() {
 
 std::string resourceFolder() { return resourceSearch().back().folder; }
 
-std::string resourcePath(const std::string& fileName) { return resourceFolder() + "/" + fileName; }
+// A name stays inside the folder: relative, without a ".." part, and what it resolves to (links
+// followed) lies in the folder as resolved.
+std::string resourcePath(const std::string& fileName) {
+  const std::string folder = resourceFolder();
+  const fs::path name(fileName);
+  if (fileName.empty() || name.is_absolute() || fileName.find('\0') != std::string::npos) return {};
+  for (const fs::path& part : name)
+    if (part == "..") return {};
+  std::error_code error;
+  const fs::path base = fs::weakly_canonical(folder, error);
+  if (error) return {};
+  const fs::path resolved = fs::weakly_canonical(base / name, error);
+  if (error) return {};
+  const auto [end, at] = std::mismatch(base.begin(), base.end(), resolved.begin(), resolved.end());
+  if (end != base.end() || at == resolved.end()) return {};
+  return folder + "/" + fileName;
+}
 }  // namespace platform

@@ -17,6 +17,7 @@ std::string programName();
 // folder in KOLVANE_RESOURCES, else that of the installation the program was built against,
 // else the first installed Kolvane resource folder that exists.
 std::string resourceFolder();
+// The path of a file in it; "" for a name that would leave it (absolute, "..", a link out).
 std::string resourcePath(const std::string& fileName);
 // The installed resource folders, as the build configured them; tests give others.
 std::vector<std::string> installedResourceFolders();

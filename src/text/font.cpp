@@ -80,7 +80,8 @@ Bytes getbinaryfromfile(const std::string& path) {
 
 t_Font t_LoadFontResource(const std::string& fileName) {
   const std::string path = platform::resourcePath(fileName);
-  const Bytes bytes = getbinaryfromfile(path);
+  // A name that leaves the resource folder is not opened.
+  const Bytes bytes = path.empty() ? Bytes() : getbinaryfromfile(path);
   if (bytes.empty()) {
     t_WriteLine("t_LoadFontResource: Could not load file \u201E" + fileName + "\u201C");
     // Where a file is missing, the folders searched explain why; other faults lie in the file.

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/bundle.h"
+#include "platform/sound.h"
 #include "support.h"
 #include "text/font.h"
 #include "tools/resources.h"
@@ -200,4 +201,61 @@ TEST(InstalledResources, TheBuildNamesTheInstalledBundle) {
     EXPECT_EQ(f.front(), '/') << f;
     EXPECT_TRUE(f.ends_with("/lib/kolvane/Kolvane.app/Contents/Resources")) << f;
   }
+}
+
+// A font or sound name that leaves the resource folder (absolute, "..", a link out of it) is not
+// opened: the loader's one line, as for a missing file, although a real font lies where it leads.
+TEST_F(Folders, NamesThatLeaveTheFolderAreNotOpened) {
+  const fs::path bundle = folder("Own.app");
+  const fs::path resources = bundle / "Contents" / "Resources";
+  fs::create_directories(resources / "sub");
+  const fs::path real = fs::path(KOLVANE_TEST_BUNDLE) / "Contents" / "Resources";
+  const std::string font = "MenloBold 16x32.font";
+  fs::copy_file(real / font, resources / font);
+  fs::copy_file(real / "click.aif", resources / "click.aif");
+  const fs::path outside = folder("outside");
+  fs::copy_file(real / font, outside / font);
+  fs::copy_file(real / "click.aif", outside / "click.aif");
+  fs::create_symlink(outside / font, resources / "link.font");
+  fs::create_symlink(outside, resources / "away");
+  fs::create_symlink(resources / font, resources / "sub" / "inner.font");
+  platform::setBundlePath(bundle.string());
+
+  const std::vector<std::string> refused = {
+      "../../../outside/" + font,
+      (outside / font).string(),
+      "link.font",
+      "away/" + font,
+      "sub/../../../../outside/" + font,
+      "../../../../../../../../etc/passwd",
+      "/etc/passwd",
+      "..",
+      "",
+      ".",
+  };
+  for (const std::string& name : refused) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(platform::resourcePath(name), "");
+    test::OutputCapture out;
+    const t_Font loaded = t_LoadFontResource(name);
+    EXPECT_TRUE(loaded.Data.empty());
+    // The loader's line (the first failure adds the folders searched); no file was read.
+    const std::vector<std::string> lines = out.lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "t_LoadFontResource: Could not load file \u201E" + name + "\u201C");
+    for (const std::string& line : lines) EXPECT_EQ(line.find("getbinaryfromfile"), std::string::npos) << line;
+  }
+  for (const std::string& name :
+       {std::string("../../../outside/click.aif"), (outside / "click.aif").string(), std::string("away/click.aif")}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(platform::soundNamed(name), nullptr);
+  }
+  // Inside the folder: plain, with a "." part, in a subfolder, and a link that stays inside.
+  for (const std::string& name : {font, "./" + font, std::string("sub/inner.font")}) {
+    SCOPED_TRACE(name);
+    test::OutputCapture out;
+    EXPECT_FALSE(t_LoadFontResource(name).Data.empty());
+    EXPECT_TRUE(out.lines().empty());
+  }
+  EXPECT_NE(platform::soundNamed("click.aif"), nullptr);
 }
