@@ -327,3 +327,47 @@ TEST(QtTexts, TextFieldMenusAreGerman) {
   ASSERT_FALSE(texts.isEmpty());
   EXPECT_EQ(englishIn(texts).join(" / ").toStdString(), "") << texts.join(" | ").toStdString();
 }
+
+// A preset name with a folder part gives only its file name, in the folder the dialog shows: a
+// user who just presses Return saves there, never in the folder the name pointed to.
+TEST_F(Panels, SaveTakesOnlyTheFileNameOfThePreset) {
+  struct Case {
+    std::string preset, shown;
+  };
+  const std::vector<Case> cases = {{"Vorgabe.txt", "Vorgabe.txt"},
+                                   {"/etc/evil", "evil"},
+                                   {"../../x", "x"},
+                                   {"a/b/Bild.png", "Bild.png"},
+                                   {"/tmp/../etc/y.txt", "y.txt"},
+                                   {"..", ""},
+                                   {"/", ""},
+                                   {"unter/", ""}};
+  QString plainFolder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.preset);
+    QString preset, shownFolder;
+    whenShown([&](QFileDialog* d) {
+      preset = d->findChild<QLineEdit*>("fileNameEdit")->text();
+      shownFolder = d->directory().absolutePath();
+      if (preset.isEmpty()) {
+        d->reject();
+        return;
+      }
+      QTest::keyClick(d->findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Return);
+    });
+    platform::SavePanelOptions options;
+    options.prompt = "Sichern";
+    options.fileName = c.preset;
+    const auto path = platform::runSavePanel(options);
+    EXPECT_EQ(preset.toStdString(), c.shown);
+    if (plainFolder.isEmpty()) plainFolder = shownFolder;
+    // The preset does not move the dialog to another folder.
+    EXPECT_EQ(shownFolder, plainFolder);
+    if (c.shown.empty()) {
+      EXPECT_FALSE(path.has_value());
+      continue;
+    }
+    ASSERT_TRUE(path.has_value());
+    EXPECT_EQ(*path, (shownFolder + '/' + QString::fromStdString(c.shown)).toStdString());
+  }
+}

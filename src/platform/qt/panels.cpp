@@ -1,6 +1,7 @@
 // Open and save dialogs: Qt's own file dialog (never a native one), run modally, German labels.
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -78,8 +79,10 @@ std::optional<std::string> runSavePanel(const SavePanelOptions& options) {
   }
   setButtonLabels(dialog, options.prompt);
   if (!options.nameFieldLabel.empty()) dialog.setLabelText(QFileDialog::FileName, q(options.nameFieldLabel));
-  // Before exec: a shown, focused name field ignores selectFile.
-  if (!options.fileName.empty()) dialog.selectFile(q(options.fileName));
+  // Before exec: a shown, focused name field ignores selectFile. Only the preset's file name: a
+  // folder part would save outside the folder the dialog shows.
+  const QString preset = QFileInfo(q(options.fileName)).fileName();
+  if (!preset.isEmpty() && preset != QLatin1String(".") && preset != QLatin1String("..")) dialog.selectFile(preset);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   QStringList files = dialog.selectedFiles();
   if (files.isEmpty()) return std::nullopt;
