@@ -5,6 +5,12 @@
 // (a pipe nobody empties) stalls only that thread; what no longer fits into the buffer is dropped
 // whole and counted, and one line in the place of the lost ones says how many there were, as
 // soon as the buffer has room again. A failed write (the reader has gone) drops its text.
+//
+// Lines of one kind (equal but for their numbers, as one call's line per cell is) pass at most
+// 100 times a second; the others are left out and counted, and one line in their place says how
+// many there were and quotes the last, once that second is over (or at a flush):
+//   t_WriteLine: 4107 more lines like „t_PrintSymbol: Window #0 illegal coordinates (x = 4207, y = 3).“ left out.
+// The sink of the tests sees every line.
 #include "tools/log.h"
 
 #include <pthread.h>
@@ -17,10 +23,23 @@
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <unordered_map>
 
 namespace {
 // Far more than a burst of diagnostics, small enough that a stalled reader costs little memory.
 std::size_t g_limit = std::size_t{1} << 20;
+
+using Clock = std::chrono::steady_clock;
+int64_t g_repeats = 100;  // lines of one kind per second; 0: no limit
+
+// One kind of line within its current second.
+struct Kind {
+  Clock::time_point start;
+  int64_t written = 0;
+  uint64_t left = 0;  // left out since the last summary
+  std::string last;   // the last line left out
+};
+constexpr std::size_t kMostKinds = 4096;  // beyond, a new kind passes uncounted
 
 struct Output {
   std::mutex mutex;
@@ -32,6 +51,9 @@ struct Output {
   bool started = false;             // the writer thread runs (or could not be started)
   bool direct = false;              // no writer thread: write in the caller
   std::function<void(std::string_view)> sink;
+  std::unordered_map<std::string, Kind> kinds;
+  Clock::time_point nextSummary = Clock::time_point::max();  // when a left-out count is due
+  Clock::time_point nextSweep{};                             // when kinds past their second go
 };
 
 // Never destroyed: the writer thread may still use it while the process exits.
@@ -56,11 +78,92 @@ std::string droppedNotice(uint64_t count) {
   return "t_WriteLine: " + std::to_string(count) + " lines dropped, standard output was not read.\n";
 }
 
+std::string summary(const Kind& k) {
+  return "t_WriteLine: " + std::to_string(k.left) + " more lines like \u201E" + k.last + "\u201C left out.\n";
+}
+
+// The line with each run of digits as one '#'.
+std::string kindOf(std::string_view line) {
+  std::string key;
+  key.reserve(line.size());
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const bool digit = line[i] >= '0' && line[i] <= '9';
+    if (!digit)
+      key.push_back(line[i]);
+    else if (i == 0 || line[i - 1] < '0' || line[i - 1] > '9')
+      key.push_back('#');
+  }
+  return key;
+}
+
+void append(Output& o, std::string_view text);
+
+// With the lock held: the counts of left-out lines whose second is over (all of them when
+// everything is due) go out, and kinds whose second is over are forgotten.
+void summarise(Output& o, bool everything) {
+  const Clock::time_point now = Clock::now();
+  o.nextSummary = Clock::time_point::max();
+  for (auto it = o.kinds.begin(); it != o.kinds.end();) {
+    Kind& k = it->second;
+    const bool over = now - k.start >= std::chrono::seconds(1);
+    if (k.left > 0 && (over || everything)) {
+      append(o, summary(k));
+      k.left = 0;
+      k.last.clear();
+    }
+    if (over && k.left == 0) {
+      it = o.kinds.erase(it);
+      continue;
+    }
+    if (k.left > 0) o.nextSummary = std::min(o.nextSummary, k.start + std::chrono::seconds(1));
+    ++it;
+  }
+}
+
+// With the lock held: whether the line goes out, or is left out and counted.
+bool admit(Output& o, std::string_view line) {
+  if (g_repeats <= 0) return true;
+  const Clock::time_point now = Clock::now();
+  if (now >= o.nextSummary || now >= o.nextSweep) {
+    summarise(o, false);
+    o.nextSweep = now + std::chrono::seconds(1);
+  }
+  std::string key = kindOf(line);
+  auto it = o.kinds.find(key);
+  if (it == o.kinds.end()) {
+    if (o.kinds.size() >= kMostKinds) return true;
+    it = o.kinds.emplace(std::move(key), Kind{now, 0, 0, {}}).first;
+  }
+  Kind& k = it->second;
+  if (now - k.start >= std::chrono::seconds(1)) {
+    if (k.left > 0) append(o, summary(k));
+    k = Kind{now, 0, 0, {}};
+  }
+  if (k.written < g_repeats) {
+    ++k.written;
+    return true;
+  }
+  if (k.left++ == 0) {
+    o.nextSummary = std::min(o.nextSummary, k.start + std::chrono::seconds(1));
+    o.wake.notify_one();  // the writer says so once the second is over
+  }
+  k.last.assign(line);
+  return false;
+}
+
 void* writerLoop(void*) {
   Output& o = output();
   std::unique_lock<std::mutex> lock(o.mutex);
   for (;;) {
-    o.wake.wait(lock, [&] { return !o.pending.empty() || o.dropped > 0; });
+    // The deadline may come nearer while it waits: each wake-up looks again.
+    while (o.pending.empty() && o.dropped == 0 && Clock::now() < o.nextSummary) {
+      if (o.nextSummary == Clock::time_point::max())
+        o.wake.wait(lock);
+      else
+        o.wake.wait_until(lock, o.nextSummary);
+    }
+    if (Clock::now() >= o.nextSummary) summarise(o, false);
+    if (o.pending.empty() && o.dropped == 0) continue;
     if (o.pending.empty()) {
       // Everything before the loss is out: say so now.
       o.pending = droppedNotice(o.dropped);
@@ -114,10 +217,8 @@ void startWriter(Output& o) {
   if (!o.direct) pthread_setname_np(thread, "t_WriteLine");
 }
 
-void put(std::string_view text) {
-  Output& o = output();
-  std::lock_guard<std::mutex> lock(o.mutex);
-  if (o.sink) o.sink(text);
+// With the lock held: text into the buffer, or counted when it does not fit.
+void append(Output& o, std::string_view text) {
   startWriter(o);
   if (o.direct) {
     writeAll(std::string(text));
@@ -135,6 +236,14 @@ void put(std::string_view text) {
   o.pending.append(text);
   o.wake.notify_one();
 }
+
+void put(std::string_view text, bool line) {
+  Output& o = output();
+  std::lock_guard<std::mutex> lock(o.mutex);
+  if (o.sink) o.sink(text);
+  if (line && !admit(o, text.substr(0, text.size() - 1))) return;
+  append(o, text);
+}
 }  // namespace
 
 void t_WriteLine(std::string_view line) {
@@ -142,10 +251,10 @@ void t_WriteLine(std::string_view line) {
   whole.reserve(line.size() + 1);
   whole.append(line);
   whole.push_back('\n');
-  put(whole);
+  put(whole, true);
 }
 
-void t_WriteText(std::string_view text) { put(text); }
+void t_WriteText(std::string_view text) { put(text, false); }
 
 void t_SetOutputSink(std::function<void(std::string_view)> sink) {
   Output& o = output();
@@ -156,6 +265,7 @@ void t_SetOutputSink(std::function<void(std::string_view)> sink) {
 bool t_FlushOutput(int64_t milliseconds) {
   Output& o = output();
   std::unique_lock<std::mutex> lock(o.mutex);
+  summarise(o, true);
   return o.drained.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] {
     return o.direct || !o.started || (o.pending.empty() && !o.writing && o.dropped == 0);
   });
@@ -165,4 +275,10 @@ void t_SetOutputLimit(std::size_t bytes) {
   Output& o = output();
   std::lock_guard<std::mutex> lock(o.mutex);
   g_limit = bytes;
+}
+
+void t_SetRepeatLimit(int64_t linesPerSecond) {
+  Output& o = output();
+  std::lock_guard<std::mutex> lock(o.mutex);
+  g_repeats = linesPerSecond;
 }

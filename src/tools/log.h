@@ -12,6 +12,9 @@
 bool t_FlushOutput(int64_t milliseconds);
 // How many bytes may wait for the reader before writes are dropped (1 MiB unless set).
 void t_SetOutputLimit(std::size_t bytes);
+// How many lines of one kind (equal but for their numbers) pass per second before the rest of
+// that second is counted in one line (100 unless set; 0 lets every line pass).
+void t_SetRepeatLimit(int64_t linesPerSecond);
 
 // Tests read what was written: the sink sees every line (with its '\n') and every text piece, in
 // order, before it goes to standard output. Pass an empty function to remove the sink.

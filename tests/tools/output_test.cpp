@@ -6,10 +6,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 #include <regex>
 #include <string>
 #include <thread>
@@ -60,6 +62,7 @@ void quitThroughTheMenu() {
 
 TEST(OutputConcurrencyTest, AStalledReaderBlocksNoWriterAndLinesStayWholeAndInOrder) {
   t_SetOutputLimit(64 * 1024);
+  t_SetRepeatLimit(0);  // the lines are all of one kind: every one counts here
   test::OutputCapture sink;
   StalledStdout out;
   std::atomic<int> finished{0};
@@ -89,6 +92,7 @@ TEST(OutputConcurrencyTest, AStalledReaderBlocksNoWriterAndLinesStayWholeAndInOr
   EXPECT_TRUE(t_FlushOutput(10000));
   reader.join();
   t_SetOutputLimit(1 << 20);
+  t_SetRepeatLimit(100);
 
   // The sink saw every line, in each thread's order.
   EXPECT_EQ(sink.lines().size(), std::size_t(kThreads * kLines + 1));
@@ -141,4 +145,126 @@ TEST(OutputConcurrencyTest, BeendenQuitsWhileNobodyReads) {
         std::_Exit(3);  // Beenden did not end the process
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+namespace {
+// Standard output of this process goes into a pipe that a thread empties, while alive.
+struct ReadStdout {
+  int ends[2] = {-1, -1};
+  int saved = -1;
+  std::mutex mutex;
+  std::string text;  // under the mutex
+  std::thread reader;
+  ReadStdout() {
+    EXPECT_EQ(pipe(ends), 0);
+    std::fflush(stdout);
+    saved = dup(1);
+    dup2(ends[1], 1);
+    reader = std::thread([this] {
+      char buffer[1 << 16];
+      for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;) {
+        std::lock_guard<std::mutex> lock(mutex);
+        text.append(buffer, static_cast<std::size_t>(n));
+      }
+    });
+  }
+  std::string now() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return text;
+  }
+  // Everything written so far, once the writer has handed it over.
+  std::vector<std::string> finish() {
+    EXPECT_TRUE(t_FlushOutput(10000));
+    dup2(saved, 1);
+    close(saved);
+    close(ends[1]);
+    reader.join();
+    close(ends[0]);
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t at; (at = text.find('\n', start)) != std::string::npos; start = at + 1)
+      lines.push_back(text.substr(start, at - start));
+    return lines;
+  }
+};
+
+const std::regex kCellLine("t_PrintSymbol: Window #0 illegal coordinates \\(x = ([0-9]+), y = 3\\)\\.");
+const std::regex kSummary("t_WriteLine: ([0-9]+) more lines like \u201E(.*)\u201C left out\\.");
+
+std::string cellLine(int x) {
+  return "t_PrintSymbol: Window #0 illegal coordinates (x = " + std::to_string(x) + ", y = 3).";
+}
+}  // namespace
+
+// A call that writes one line per cell: past 100 lines of that kind (equal but for their
+// numbers) in a second, the rest of the second is one line with their count and the last of
+// them; other lines go through, and all stay in order.
+TEST(OutputLimit, LinesOfOneKindBeyondTheLimitAreCountedInOneLine) {
+  ReadStdout out;
+  constexpr int kLines = 20000;
+  const auto start = std::chrono::steady_clock::now();
+  for (int x = 1; x <= kLines; ++x) {
+    t_WriteLine(cellLine(x));
+    if (x % 5000 == 0) t_WriteLine("output_test: a line of its own " + std::string(std::size_t(x / 5000), '*'));
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const std::vector<std::string> lines = out.finish();
+  long long written = 0, leftOut = 0, summaries = 0, others = 0;
+  int lastX = 0;
+  for (const std::string& line : lines) {
+    std::smatch m;
+    if (std::regex_match(line, m, kCellLine)) {
+      const int x = std::stoi(m[1]);
+      EXPECT_GT(x, lastX) << line;
+      lastX = x;
+      ++written;
+    } else if (std::regex_match(line, m, kSummary)) {
+      leftOut += std::stoll(m[1]);
+      ++summaries;
+      const std::string quoted = m[2];
+      std::smatch q;
+      ASSERT_TRUE(std::regex_match(quoted, q, kCellLine)) << line;
+      // The last one left out comes after every line written before the count.
+      EXPECT_GT(std::stoi(q[1]), lastX) << line;
+      lastX = std::stoi(q[1]);
+    } else if (line.rfind("output_test: a line of its own ", 0) == 0) {
+      ++others;
+    }
+  }
+  EXPECT_EQ(written + leftOut, kLines);
+  EXPECT_GE(written, 100);
+  EXPECT_LE(written, 100 * (static_cast<long long>(seconds) + 2));
+  EXPECT_GE(summaries, 1);
+  EXPECT_EQ(others, 4);
+  EXPECT_EQ(lastX, kLines);  // the count's quote names the very last line
+}
+
+// When the flood stops, its count comes by itself once its second is over; after that the
+// kind passes again. With the limit off every line passes.
+TEST(OutputLimit, TheCountComesWhenTheSecondIsOverAndTheKindPassesAgain) {
+  ReadStdout out;
+  for (int x = 1; x <= 300; ++x) t_WriteLine(cellLine(x));
+  // No flush and no further line: the writer itself says how many were left out.
+  for (int i = 0; i < 3000 && out.now().find("more lines like") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  t_WriteLine(cellLine(301));
+  t_SetRepeatLimit(0);
+  for (int x = 302; x <= 600; ++x) t_WriteLine(cellLine(x));
+  t_SetRepeatLimit(100);
+  const std::vector<std::string> lines = out.finish();
+  long long written = 0, leftOut = 0;
+  std::vector<std::string> summaries;
+  for (const std::string& line : lines) {
+    std::smatch m;
+    if (std::regex_match(line, m, kCellLine)) ++written;
+    if (std::regex_match(line, m, kSummary)) {
+      leftOut += std::stoll(m[1]);
+      summaries.push_back(line);
+    }
+  }
+  ASSERT_EQ(summaries.size(), 1u);
+  EXPECT_EQ(written + leftOut, 600);
+  EXPECT_GE(leftOut, 1);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), cellLine(301)), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), cellLine(600)), lines.end());
 }
