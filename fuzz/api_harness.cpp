@@ -7,16 +7,23 @@
 #include "api_harness.h"
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <limits>
 #include <vector>
 
+#include "app/quit.h"
+#include "kolvane/kolvane.h"
 #include "platform/application.h"
+#include "platform/threads.h"
 #include "platform/runtime_lock.h"
 #include "text/cursor.h"
 #include "text/font.h"
@@ -383,7 +390,7 @@ void resetRuntime() {
   for (t_Window& w : t_Windows) w = t_Window{};
 }
 
-// ---- The calls.
+// ---- Initialisation.
 // The lowest address an initialisation of width x height pixels (before its corrections) can
 // write: its new blocks lie below the high memory as it is now, and the blocks it moves lie above
 // the lowest block of this run.
@@ -412,159 +419,507 @@ std::string printable(Reader& r) {
   return s;
 }
 
-// One call; answers what broke.
-std::string call(Reader& r, std::string& name) {
-  const uint8_t op = r.byte() % 30;
-  const uint8_t window = windowNumber(r);
-  const Geometry g = geometry(window);
-  auto guarded = [&](const char* what, std::vector<uint8_t> windows, const std::function<void()>& body) {
+// ---- The calls: one table entry per public operation (names as in include/kolvane/*.h, which
+// fuzz/coverage_check.sh holds against this file). A call's own arguments come from the reader;
+// it answers what broke.
+struct Call {
+  Reader& r;
+  uint8_t window;
+  Geometry g;
+  std::string& name;
+  std::string guarded(const char* what, std::vector<uint8_t> windows, const std::function<void()>& body) {
     name = what;
     const Guarded guard = openFor(windows);
     body();
     return closeFor(guard);
+  }
+  std::string on(const char* what, const std::function<void()>& body) { return guarded(what, {window}, body); }
+  // For operations that touch no window's memory.
+  std::string pure(const char* what, const std::function<void()>& body) { return guarded(what, {}, body); }
+};
+
+struct Operation {
+  std::string (*run)(Call&);
+};
+
+// A count that a call loops over: the extremes below, and up to 4096 above, as the call takes as
+// long as its count says.
+int64_t count(Reader& r, const Geometry& g) { return std::min<int64_t>(value(r, g), 4096); }
+
+// Texts typed for the input operations never hold Control-S, which makes printing wait for a key.
+std::string typed(Reader& r) {
+  std::string s = printable(r);
+  s.erase(std::remove(s.begin(), s.end(), '\x13'), s.end());
+  return s;
+}
+
+// Keys enough for whatever an input operation waits for: a digit run ends, a line ends.
+void supplyKeys() { t_PostText("1x\r\r"); }
+
+void dropKeys() {
+  std::lock_guard<std::mutex> lock(t_EventQueueLock);
+  t_EventQueue.clear();
+  t_EventAvailable = false;
+}
+
+Bytes bytesOf(Reader& r) {
+  const std::string s = printable(r);
+  return Bytes(s.begin(), s.end());
+}
+
+double doubleOf(Reader& r) {
+  double x;
+  const uint64_t raw = r.bytes(8);
+  std::memcpy(&x, &raw, sizeof x);
+  return x;
+}
+
+std::string recordingPath(Reader& r) {
+  static const std::string folder = [] {
+    const std::string f = "/tmp/kolvane-api-fuzz-" + std::to_string(::getpid());
+    ::mkdir(f.c_str(), 0700);
+    return f;
+  }();
+  return pick(r, {0, 1, 2, 3}) == 0 ? folder + "/shown.webp"
+         : r.byte() & 1             ? ""
+         : r.byte() & 1             ? folder
+                                    : "/nonexistent/x.webp";
+}
+
+// t_QuitProgram ends its thread: it runs on one of its own while this one serves the main queue.
+void quitOnAThread(uint8_t window) {
+  struct Marker {
+    std::atomic<bool>& ended;
+    ~Marker() { ended = true; }
   };
-  auto on = [&](const char* what, const std::function<void()>& body) { return guarded(what, {window}, body); };
-  switch (op) {
-    case 0: {
+  auto ended = std::make_shared<std::atomic<bool>>(false);
+  platform::startThread(
+      [window, ended] {
+        Marker marker{*ended};
+        t_QuitProgram(window);
+      },
+      1 << 20);
+  while (!ended->load()) platform::processEvents(1);
+}
+
+const Operation kOperations[] = {
+    // 0 to 29: the first table, in its order, so that the inputs found with it mean what they did.
+    {[](Call& c) {
       static const char* const kNames[] = {"MenloBold 16x32.font", "MenloRegular 16x32.font", "none.font"};
+      Reader& r = c.r;
       const int64_t d = depth(r);
       const int64_t columns = pick(r, {80, 25, 20, 6, 1, 0, -1, 2, 10, 40, 512, 513, kMax, kMin, int64_t(1) << 31});
       const int64_t lines = pick(r, {25, 6, 12, 1, 0, -1, 2, 256, 257, kMax, kMin, int64_t(1) << 31});
       const int64_t border = pick(r, {16, 0, -1, 2, kMin, kMax});
       const std::string font = kNames[r.byte() % 3];
-      name = "t_InitWindow(font name)";
+      c.name = "t_InitWindow(font name)";
       const bool known = font != kNames[2];
       const int64_t W = known && columns > 0 && columns <= 8192 ? 16 * columns : 0;
       const int64_t H = known && lines > 0 && lines <= 8192 ? 32 * lines : 0;
-      return initWindow(window, initReach(W, H), [&] { t_InitWindow(window, d, columns, lines, border, font); });
-    }
-    case 1: {
+      return initWindow(c.window, initReach(W, H), [&] { t_InitWindow(c.window, d, columns, lines, border, font); });
+    }},
+    {[](Call& c) {
+      Reader& r = c.r;
       const int64_t d = depth(r);
       const bool autoUpdate = r.byte() & 1;
       const int64_t W = pictureSize(r), H = pictureSize(r);
       const int64_t BW = pick(r, {0, 16, -1, kMin, kMax, 3}), BH = pick(r, {0, 16, -1, kMin, kMax, 5});
       const t_Font& font = g_fonts[r.byte() % kInitFonts];
       const bool title = !(r.byte() % 5 == 0);
-      name = "t_InitWindow";
-      return initWindow(window, initReach(W, H),
-                        [&] { t_InitWindow(window, d, autoUpdate, W, H, BW, BH, font, title); });
-    }
-    case 2: {
-      const t_Font& font = g_fonts[r.byte() % g_fonts.size()];
-      return on("t_WindowFont", [&] { t_WindowFont(window, font); });
-    }
-    case 3: {
-      const int64_t x = value(r, g), y = value(r, g);
-      return on("t_Plot", [&] { t_Plot(window, x, y); });
-    }
-    case 4: {
-      const int64_t x = value(r, g), y = value(r, g);
-      return on("t_Scrn", [&] {
-        const int64_t c = t_Scrn(window, x, y);
-        if (c < -1 || c > 15) name += ": answered " + std::to_string(c);
+      c.name = "t_InitWindow";
+      return initWindow(c.window, initReach(W, H),
+                        [&] { t_InitWindow(c.window, d, autoUpdate, W, H, BW, BH, font, title); });
+    }},
+    {[](Call& c) {
+      const t_Font& font = g_fonts[c.r.byte() % g_fonts.size()];
+      return c.on("t_WindowFont", [&] { t_WindowFont(c.window, font); });
+    }},
+    {[](Call& c) {
+      const int64_t x = value(c.r, c.g), y = value(c.r, c.g);
+      return c.on("t_Plot", [&] { t_Plot(c.window, x, y); });
+    }},
+    {[](Call& c) {
+      const int64_t x = value(c.r, c.g), y = value(c.r, c.g);
+      return c.on("t_Scrn", [&] {
+        const int64_t colour = t_Scrn(c.window, x, y);
+        if (colour < -1 || colour > 15) c.name += ": answered " + std::to_string(colour);
       });
-    }
-    case 5: {
-      const int64_t x = value(r, g), y = value(r, g);
-      const bool set = r.byte() & 1;
-      return on("t_PlotHalfSize", [&] { t_PlotHalfSize(window, x, y, set); });
-    }
-    case 6: {
-      const int64_t c = value(r, g);
-      return on("t_Color", [&] { t_Color(window, c); });
-    }
-    case 7: {
-      const int64_t mode = pick(r, {0, 1, 2, 3, 1, 2, 4, -1, kMax, kMin});
-      return on("t_LoResMode", [&] { t_LoResMode(window, mode); });
-    }
-    case 8: {
-      const int64_t x = value(r, g), y = value(r, g);
-      return on("t_LoResOffset", [&] { t_LoResOffset(window, x, y); });
-    }
-    case 9: {
-      const uint8_t code = r.byte(), colour = r.byte();
-      const int64_t x = value(r, g), y = value(r, g);
-      return on("t_PrintSymbol", [&] { t_PrintSymbol(window, code, colour, x, y); });
-    }
-    case 10: {
-      const std::string s = printable(r);
-      return on("t_Print(bytes)", [&] { t_Print(window, std::vector<uint8_t>(s.begin(), s.end())); });
-    }
-    case 11: {
-      const std::string s = printable(r);
-      return on("t_Print", [&] { t_Print(window, s); });
-    }
-    case 12: {
-      const int64_t n = value(r, g);
-      return on("t_Htab", [&] { t_Htab(window, n); });
-    }
-    case 13: {
-      const int64_t n = value(r, g);
-      return on("t_Vtab", [&] { t_Vtab(window, n); });
-    }
-    case 14: {
+    }},
+    {[](Call& c) {
+      const int64_t x = value(c.r, c.g), y = value(c.r, c.g);
+      const bool set = c.r.byte() & 1;
+      return c.on("t_PlotHalfSize", [&] { t_PlotHalfSize(c.window, x, y, set); });
+    }},
+    {[](Call& c) {
+      const int64_t colour = value(c.r, c.g);
+      return c.on("t_Color", [&] { t_Color(c.window, colour); });
+    }},
+    {[](Call& c) {
+      const int64_t mode = pick(c.r, {0, 1, 2, 3, 1, 2, 4, -1, kMax, kMin});
+      return c.on("t_LoResMode", [&] { t_LoResMode(c.window, mode); });
+    }},
+    {[](Call& c) {
+      const int64_t x = value(c.r, c.g), y = value(c.r, c.g);
+      return c.on("t_LoResOffset", [&] { t_LoResOffset(c.window, x, y); });
+    }},
+    {[](Call& c) {
+      const uint8_t code = c.r.byte(), colour = c.r.byte();
+      const int64_t x = value(c.r, c.g), y = value(c.r, c.g);
+      return c.on("t_PrintSymbol", [&] { t_PrintSymbol(c.window, code, colour, x, y); });
+    }},
+    {[](Call& c) {
+      const std::string s = printable(c.r);
+      return c.on("t_Print(bytes)", [&] { t_Print(c.window, std::vector<uint8_t>(s.begin(), s.end())); });
+    }},
+    {[](Call& c) {
+      const std::string s = printable(c.r);
+      return c.on("t_Print", [&] { t_Print(c.window, s); });
+    }},
+    {[](Call& c) {
+      const int64_t n = value(c.r, c.g);
+      return c.on("t_Htab", [&] { t_Htab(c.window, n); });
+    }},
+    {[](Call& c) {
+      const int64_t n = value(c.r, c.g);
+      return c.on("t_Vtab", [&] { t_Vtab(c.window, n); });
+    }},
+    {[](Call& c) {
       static void (*const kSteps[])(uint8_t) = {t_CursorHome, t_CursorEnd, t_CursorRight, t_CursorLeft, t_CursorDown,
                                                 t_CursorUp,   t_Cr,        t_CursorDraw,  t_CursorOn,   t_CursorOff};
       static const char* const kNames[] = {"t_CursorHome", "t_CursorEnd", "t_CursorRight", "t_CursorLeft",
                                            "t_CursorDown", "t_CursorUp",  "t_Cr",          "t_CursorDraw",
                                            "t_CursorOn",   "t_CursorOff"};
-      const uint8_t which = r.byte() % 10;
-      return on(kNames[which], [&] { kSteps[which](window); });
-    }
-    case 15: return on("t_ClearEndOfLine", [&] { t_ClearEndOfLine(window); });
-    case 16: return on("t_ClearEndOfWindow", [&] { t_ClearEndOfWindow(window); });
-    case 17:
-    case 18: return on("t_ScrollUp", [&] { t_ScrollUp(window); });
-    case 19:
-    case 20: return on("t_ScrollDown", [&] { t_ScrollDown(window); });
-    case 21: {
-      const int64_t x1 = value(r, g), y1 = value(r, g), x2 = value(r, g), y2 = value(r, g);
-      return on("t_InvertRect", [&] { t_InvertRect(window, x1, y1, x2, y2); });
-    }
-    case 22: {
-      const std::string end = pick(r, {0, 1, 2}) == 0 ? "" : r.byte() & 1 ? "\r" : "\n";
-      return on("t_GetScreen", [&] {
-        const std::string text = t_GetScreen(window, end);
-        if (end.empty() && g.text && text.size() < std::size_t(g.tw * g.th)) name += ": too short";
+      const uint8_t which = c.r.byte() % 10;
+      return c.on(kNames[which], [&] { kSteps[which](c.window); });
+    }},
+    {[](Call& c) { return c.on("t_ClearEndOfLine", [&] { t_ClearEndOfLine(c.window); }); }},
+    {[](Call& c) { return c.on("t_ClearEndOfWindow", [&] { t_ClearEndOfWindow(c.window); }); }},
+    {[](Call& c) { return c.on("t_ScrollUp", [&] { t_ScrollUp(c.window); }); }},
+    {[](Call& c) { return c.on("t_ScrollUp", [&] { t_ScrollUp(c.window); }); }},
+    {[](Call& c) { return c.on("t_ScrollDown", [&] { t_ScrollDown(c.window); }); }},
+    {[](Call& c) { return c.on("t_ScrollDown", [&] { t_ScrollDown(c.window); }); }},
+    {[](Call& c) {
+      const int64_t x1 = value(c.r, c.g), y1 = value(c.r, c.g), x2 = value(c.r, c.g), y2 = value(c.r, c.g);
+      return c.on("t_InvertRect", [&] { t_InvertRect(c.window, x1, y1, x2, y2); });
+    }},
+    {[](Call& c) {
+      const std::string end = pick(c.r, {0, 1, 2}) == 0 ? "" : c.r.byte() & 1 ? "\r" : "\n";
+      return c.on("t_GetScreen", [&] {
+        const std::string text = t_GetScreen(c.window, end);
+        if (end.empty() && c.g.text && text.size() < std::size_t(c.g.tw * c.g.th)) c.name += ": too short";
       });
-    }
-    case 23: return on("t_FullArea", [&] { t_FullArea(window); });
-    case 24:
-      return on("t_WindowImage", [&] {
+    }},
+    {[](Call& c) { return c.on("t_FullArea", [&] { t_FullArea(c.window); }); }},
+    {[](Call& c) {
+      return c.on("t_WindowImage", [&] {
         {
           t_RuntimeGuard lock;
-          if (window < 8) t_Windows[window].Visible = true;
+          if (c.window < 8) t_Windows[c.window].Visible = true;
         }
-        t_ImageRef image = t_WindowImage(window);
-        if (image && (image->Width != g.pw || image->Height != g.ph)) name += ": wrong size";
+        t_ImageRef image = t_WindowImage(c.window);
+        if (image && (image->Width != c.g.pw || image->Height != c.g.ph)) c.name += ": wrong size";
       });
-    case 25: {
+    }},
+    {[](Call& c) {
+      Reader& r = c.r;
       const int64_t fill = pick(r, {32, 48, 0x20AC, -1, kMax, 0x110000});
-      const int64_t width = value(r, g), decimals = value(r, g);
+      const int64_t width = value(r, c.g), decimals = value(r, c.g);
       const bool grouping = r.byte() & 1;
-      double x;
-      const uint64_t raw = r.bytes(8);
-      std::memcpy(&x, &raw, sizeof x);
-      return guarded("formatnumber", {}, [&] { (void)formatnumber(fill, width, decimals, grouping, x); });
-    }
-    case 26: {
-      const int64_t mode = pick(r, {0, 1, 2, 3, 4, 99, 5, -1});
-      return on("t_DisplayMode", [&] { t_DisplayMode(window, mode); });
-    }
-    case 27: {
+      const double x = doubleOf(r);
+      return c.pure("formatnumber", [&] { (void)formatnumber(fill, width, decimals, grouping, x); });
+    }},
+    {[](Call& c) {
+      const int64_t mode = pick(c.r, {0, 1, 2, 3, 4, 99, 5, -1});
+      return c.on("t_DisplayMode", [&] { t_DisplayMode(c.window, mode); });
+    }},
+    {[](Call& c) {
       static void (*const kSetters[])(uint8_t) = {t_Normal, t_Inverse, t_Reverse};
-      const uint8_t which = r.byte() % 3;
-      return on("t_Normal/t_Inverse/t_Reverse", [&] { kSetters[which](window); });
-    }
-    case 28: {
-      const int64_t mode = pick(r, {1, 1, 1, 2, 0});
-      return on("t_RedirectOutput", [&] { t_RedirectOutput(window, mode); });
-    }
-    default: {
-      const int64_t c = value(r, g);
-      return on("t_ColorBorder", [&] { t_ColorBorder(window, c); });
-    }
-  }
+      const uint8_t which = c.r.byte() % 3;
+      return c.on("t_Normal/t_Inverse/t_Reverse", [&] { kSetters[which](c.window); });
+    }},
+    {[](Call& c) {
+      const int64_t mode = pick(c.r, {1, 1, 1, 2, 0});
+      return c.on("t_RedirectOutput", [&] { t_RedirectOutput(c.window, mode); });
+    }},
+    {[](Call& c) {
+      const int64_t colour = value(c.r, c.g);
+      return c.on("t_ColorBorder", [&] { t_ColorBorder(c.window, colour); });
+    }},
+
+    // From 30 on: chosen by a byte of 240 and more, then one more byte.
+    // Windows.
+    {[](Call& c) {
+      const int64_t item = pick(c.r, {1, 2, 3, 4, 0, 5, -1, kMax, kMin});
+      return c.on("t_WindowPos", [&] { (void)t_WindowPos(c.window, item); });
+    }},
+    {[](Call& c) {
+      const int64_t x = value(c.r, c.g), y = value(c.r, c.g), w = value(c.r, c.g), h = value(c.r, c.g);
+      return c.on("t_WindowSize", [&] { t_WindowSize(c.window, x, y, w, h); });
+    }},
+    {[](Call& c) {
+      const std::string title = printable(c.r);
+      return c.on("t_WindowTitle", [&] { t_WindowTitle(c.window, title); });
+    }},
+    {[](Call& c) {
+      const bool visible = c.r.byte() & 1;
+      return c.on("t_WindowTitleVisible", [&] { t_WindowTitleVisible(c.window, visible); });
+    }},
+    {[](Call& c) { return c.on("t_WindowFront", [&] { t_WindowFront(c.window); }); }},
+    {[](Call& c) { return c.on("t_WindowCenter", [&] { t_WindowCenter(c.window); }); }},
+    {[](Call& c) {
+      const bool visible = c.r.byte() & 1;
+      return c.on("t_WindowVisible", [&] { t_WindowVisible(c.window, visible); });
+    }},
+    {[](Call& c) {
+      const bool deferred = c.r.byte() & 1;
+      return c.on("t_WindowUpdate", [&] { t_WindowUpdate(c.window, deferred); });
+    }},
+    {[](Call& c) { return c.on("t_WindowNSImage", [&] { (void)t_WindowNSImage(c.window); }); }},
+    {[](Call& c) {
+      const std::string path = recordingPath(c.r);
+      return c.on("t_StartRecording", [&] { (void)t_StartRecording(c.window, path); });
+    }},
+    {[](Call& c) { return c.on("t_StopRecording", [&] { (void)t_StopRecording(c.window); }); }},
+    {[](Call& c) { return c.on("t_Recording", [&] { (void)t_Recording(c.window); }); }},
+    {[](Call& c) { return c.on("t_QuitProgram", [&] { quitOnAThread(c.window); }); }},
+    // Text.
+    {[](Call& c) {
+      const uint8_t code = c.r.byte();
+      return c.on("t_PrintChar", [&] { t_PrintChar(c.window, code); });
+    }},
+    {[](Call& c) {
+      const int64_t n = count(c.r, c.g);
+      return c.on("t_PrintSpc", [&] { t_PrintSpc(c.window, n); });
+    }},
+    {[](Call& c) {
+      const int64_t column = count(c.r, c.g);
+      const uint8_t fill = c.r.byte();
+      return c.on("t_PrintTab", [&] { t_PrintTab(c.window, column, fill); });
+    }},
+    {[](Call& c) {
+      const uint8_t code = c.r.byte();
+      return c.on("t_PrintControl", [&] { t_PrintControl(c.window, code); });
+    }},
+    {[](Call& c) {
+      const std::string title = printable(c.r), copyright = printable(c.r);
+      return c.on("t_Header", [&] { t_Header(c.window, title, copyright); });
+    }},
+    {[](Call& c) { return c.on("t_TextLine", [&] { t_TextLine(c.window); }); }},
+    {[](Call& c) {
+      const int64_t from = value(c.r, c.g), line = value(c.r, c.g);
+      int64_t to = value(c.r, c.g);
+      if (to > from && uint64_t(to) - uint64_t(from) > 4096) to = from + 4096;
+      const uint8_t code = c.r.byte();
+      return c.on("t_TextHline", [&] { t_TextHline(c.window, from, to, line, code); });
+    }},
+    {[](Call& c) {
+      const int64_t key = value(c.r, c.g);
+      return c.on("t_PausePrinting", [&] { (void)t_PausePrinting(key, false); });
+    }},
+    {[](Call& c) {
+      static const char* const kNames[] = {"MenloBold 16x32.font",
+                                           "../../../../etc/passwd",
+                                           "/etc/passwd",
+                                           "",
+                                           "..",
+                                           "Resources/../MenloBold 16x32.font",
+                                           "none.font"};
+      const char* font = kNames[c.r.byte() % 7];
+      return c.pure("t_LoadFontResource", [&] { (void)t_LoadFontResource(font); });
+    }},
+    // Input: each call finds keys for whatever it waits for, and leaves none behind.
+    {[](Call& c) {
+      return c.on("t_GetKey", [&] {
+        supplyKeys();
+        (void)t_GetKey(c.window);
+        dropKeys();
+      });
+    }},
+    {[](Call& c) {
+      const int64_t answer = value(c.r, c.g);
+      const bool echo = c.r.byte() & 1;
+      return c.on("t_GetYesNo", [&] {
+        supplyKeys();
+        (void)t_GetYesNo(c.window, answer, echo);
+        dropKeys();
+      });
+    }},
+    {[](Call& c) {
+      const std::string prompt = typed(c.r), preset = typed(c.r), keys = typed(c.r);
+      const bool noWait = c.r.byte() & 1;
+      const int64_t mode = pick(c.r, {0, 1, 2, 3, 4, -1, kMax});
+      const int64_t most = value(c.r, c.g);
+      return c.on("t_InputForm", [&] {
+        t_PostText(keys);
+        supplyKeys();
+        (void)t_InputForm(c.window, prompt, preset, noWait, mode, most);
+        dropKeys();
+      });
+    }},
+    {[](Call& c) {
+      const int64_t key =
+          pick(c.r, {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 18, 19, 21, 22, 24, 26, 27, 31, 127, -1, kMax});
+      return c.on("t_InputEdit", [&] {
+        supplyKeys();
+        t_InputEdit(c.window, key);
+        dropKeys();
+      });
+    }},
+    {[](Call& c) {
+      const int64_t code = value(c.r, c.g);
+      return c.on("t_InputInsert", [&] { t_InputInsert(c.window, code); });
+    }},
+    {[](Call& c) {
+      const std::string text = typed(c.r);
+      return c.pure("t_PostText", [&] {
+        t_PostText(text);
+        while (t_ReadEvent() >= 0) {}
+      });
+    }},
+    {[](Call& c) { return c.pure("t_ReadEvent", [&] { (void)t_ReadEvent(); }); }},
+    // Menus and dialogs (the headless dialogs answer "cancelled").
+    {[](Call& c) {
+      const std::string menu = pick(c.r, {0, 1}) ? "Datei" : printable(c.r), item = printable(c.r);
+      return c.pure("t_MenuItemIndex", [&] { (void)t_MenuItemIndex(menu, item); });
+    }},
+    {[](Call& c) {
+      const std::string menu = pick(c.r, {0, 1, 2}) ? "Fenster" : printable(c.r);
+      const int64_t position = value(c.r, c.g);
+      return c.pure("t_MenuItemTitle", [&] { (void)t_MenuItemTitle(menu, position); });
+    }},
+    {[](Call& c) {
+      const std::string menu = printable(c.r);
+      const int64_t position = value(c.r, c.g);
+      return c.pure("t_MenuItemDelete", [&] { t_MenuItemDelete(menu, position); });
+    }},
+    {[](Call& c) {
+      const std::string title = printable(c.r), types = printable(c.r);
+      const bool multiple = c.r.byte() & 1, files = c.r.byte() & 1, folders = c.r.byte() & 1;
+      return c.pure("openpanel/openfile", [&] {
+        (void)openpanel(title, title, types, multiple, files, folders);
+        (void)openfile(title, title, types, files, folders);
+      });
+    }},
+    {[](Call& c) {
+      const std::string name = printable(c.r), types = printable(c.r);
+      return c.pure("savepanel/savefile", [&] {
+        (void)savepanel(name, name, name, types);
+        (void)savefile(name, name, name, types);
+      });
+    }},
+    {[](Call& c) {
+      const std::string path = printable(c.r);
+      return c.pure("filenameofpath", [&] { (void)filenameofpath(path); });
+    }},
+    {[](Call& c) {
+      const bool click = c.r.byte() & 1;
+      return c.pure("playclick/playsysbeep", [&] { click ? playclick() : playsysbeep(); });
+    }},
+    // Tools.
+    {[](Call& c) {
+      const std::string line = printable(c.r);
+      const bool whole = c.r.byte() & 1;
+      return c.pure("t_WriteLine/t_WriteText", [&] { whole ? t_WriteLine(line) : t_WriteText(line); });
+    }},
+    {[](Call& c) {
+      return c.pure("initzebtools/t_ThreadNumber", [&] {
+        initzebtools();
+        if (t_ThreadNumber() != 0 && t_ThreadNumber() != 1)
+          c.name += ": thread number " + std::to_string(t_ThreadNumber());
+      });
+    }},
+    {[](Call& c) {
+      const int64_t n = value(c.r, c.g);
+      return c.pure("rnd", [&] { (void)rnd(n); });
+    }},
+    {[](Call& c) {
+      const std::string s = printable(c.r);
+      const Bytes b = bytesOf(c.r);
+      return c.pure("stringtobytes/bytestostring/bytestoint", [&] {
+        if (bytestostring(stringtobytes(s)) != s) c.name += ": bytes and back differ";
+        (void)bytestoint(b);
+      });
+    }},
+    {[](Call& c) {
+      const int64_t n = value(c.r, c.g);
+      return c.pure("inttobytes/hex2/hex4bytes/hex8bytes/hex8", [&] {
+        (void)inttobytes(n);
+        (void)hex2(n);
+        (void)hex4bytes(n);
+        (void)hex8bytes(n);
+        (void)hex8(n);
+      });
+    }},
+    {[](Call& c) {
+      const double x = doubleOf(c.r);
+      return c.pure("doubletostring", [&] { (void)doubletostring(x); });
+    }},
+    {[](Call& c) {
+      const std::string s = printable(c.r);
+      const int64_t k = value(c.r, c.g);
+      return c.pure("firstscalar/lowerscalar/isvalidscalar", [&] {
+        (void)firstscalar(s);
+        (void)lowerscalar(k);
+        (void)isvalidscalar(k);
+      });
+    }},
+    {[](Call& c) {
+      const std::string s = printable(c.r);
+      const int64_t n = value(c.r, c.g), m = value(c.r, c.g);
+      return c.pure("charat/midfrom/mid/left/right", [&] {
+        const std::size_t most = utf8toscalars(s).size() * 4;
+        for (const std::string& part : {charat(s, n), midfrom(s, n), mid(s, n, m), left(s, n), right(s, n)})
+          if (part.size() > std::max(most, s.size())) c.name += ": a part longer than the whole";
+      });
+    }},
+    {[](Call& c) {
+      const std::string s = printable(c.r), pattern = printable(c.r);
+      const int64_t start = value(c.r, c.g);
+      return c.pure("instr", [&] { (void)instr(s, pattern, start); });
+    }},
+    {[](Call& c) {
+      const std::string s = printable(c.r), other = printable(c.r);
+      const int64_t n = value(c.r, c.g);
+      return c.pure("repeatstring/spaces/justify", [&] {
+        (void)repeatstring(s, n);
+        (void)spaces(n);
+        (void)justify(s, other, n);
+      });
+    }},
+    {[](Call& c) {
+      const std::string s = printable(c.r);
+      const uint8_t separator = c.r.byte();
+      return c.pure("firstline/splitbytes/joinbytes", [&] {
+        (void)firstline(s);
+        const Bytes b(s.begin(), s.end());
+        if (joinbytes(splitbytes(b, separator), separator) != b) c.name += ": split and joined differ";
+      });
+    }},
+    {[](Call& c) {
+      const std::string s = printable(c.r);
+      std::u32string scalars;
+      for (int i = c.r.byte() % 8; i > 0; --i) scalars.push_back(char32_t(c.r.bytes(4)));
+      return c.pure("utf8toscalars/scalarstoutf8", [&] {
+        (void)scalarstoutf8(utf8toscalars(s));
+        (void)utf8toscalars(scalarstoutf8(scalars));
+      });
+    }},
+};
+constexpr std::size_t kFirstTable = 30;
+constexpr std::size_t kOperationCount = sizeof kOperations / sizeof kOperations[0];
+
+// Inputs found before the table grew replay with its first part only, in which every byte
+// chooses one of the first 30 (firstTableOnly); otherwise a byte of 240 and more, then one more,
+// chooses among the rest.
+bool g_firstTableOnly = false;
+
+std::string call(Reader& r, std::string& name) {
+  const uint8_t b = r.byte();
+  const std::size_t op =
+      b < 240 || g_firstTableOnly ? b % kFirstTable : kFirstTable + r.byte() % (kOperationCount - kFirstTable);
+  const uint8_t window = windowNumber(r);
+  Call c{r, window, geometry(window), name};
+  return kOperations[op].run(c);
 }
 
 // The windows an input can start with, so that most inputs begin with something to work on:
@@ -610,8 +965,12 @@ void setUp() {
   protectAll(false);
 }
 
-std::string run(const uint8_t* data, std::size_t size) {
+std::string run(const uint8_t* data, std::size_t size, bool firstTableOnly) {
   Reader r{data, size};
+  g_firstTableOnly = firstTableOnly;
+  for (uint8_t k = 0; k < 8; ++k)
+    if (t_Recording(k)) t_StopRecording(k);
+  dropKeys();
   resetRuntime();
   std::string broken = preset(r.byte());
   int calls = 0;

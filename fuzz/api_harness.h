@@ -11,7 +11,8 @@ namespace apifuzz {
 // Once per process, after the window system is up: tools, memory, fonts, write guard.
 void setUp();
 // Runs one input from a fresh runtime state; answers what broke, or "" when every check held.
-std::string run(const uint8_t* data, std::size_t size);
+// firstTableOnly: the input was found when the harness had its first 30 operations only.
+std::string run(const uint8_t* data, std::size_t size, bool firstTableOnly = false);
 // Makes the video memory writable again for code that runs after the harness.
 void tearDown();
 // Executions so far that ran clean.

@@ -26,7 +26,7 @@ void setVerticalBlank(int n, bool value) {
 t_ImageRef g_presented[t_GraphicWindowCount];
 
 // Each of a drawing's two looks at the runtime waits at most this long for the lock.
-constexpr long long kLongestWaitMicroseconds = 8000;
+constexpr long long kLongestWaitMicroseconds = 25000;
 std::atomic<bool> g_late[t_GraphicWindowCount];  // a drawing found the lock taken
 
 t_ImageRef takePicture(int n) {

@@ -24,7 +24,8 @@ TEST_P(ApiFuzzInput, RunsClean) {
   ASSERT_FALSE(data.empty()) << GetParam();
   test::OutputCapture quiet;  // the runtime's diagnostic lines are not the point here
   apifuzz::setUp();
-  const std::string broken = apifuzz::run(data.data(), data.size());
+  // All of them were found with the harness's first table.
+  const std::string broken = apifuzz::run(data.data(), data.size(), true);
   apifuzz::tearDown();
   EXPECT_EQ(broken, "");
 }
