@@ -86,7 +86,7 @@ t_Font t_LoadFontResource(const std::string& fileName) {
     t_WriteLine("t_LoadFontResource: Could not load file \u201E" + fileName + "\u201C");
     // Where a file is missing, the folders searched explain why; other faults lie in the file.
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR))
+    if (!path.empty() && ::stat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR))
       t_ReportResourceSearch("t_LoadFontResource");
     return failureRecord(16);
   }

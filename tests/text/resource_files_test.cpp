@@ -23,7 +23,8 @@ namespace {
 struct Odd {
   const char* name;
   std::function<void(const fs::path&)> make;
-  std::string error;  // after "getbinaryfromfile: Error #"
+  std::string error;    // after "getbinaryfromfile: Error #"
+  bool leaves = false;  // a link out of the resource folder: the loader does not open it
 };
 
 fs::path scratch() {
@@ -36,7 +37,7 @@ fs::path scratch() {
 TEST(ResourceFiles, OnlyRegularFilesOfAtMost64MiBAreRead) {
   const std::vector<Odd> cases = {
       {"fifo", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "Not a regular file"},
-      {"zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "Not a regular file"},
+      {"zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "Not a regular file", true},
       {"folder", [](const fs::path& p) { fs::create_directory(p); }, std::strerror(EISDIR)},
       {"huge",
        [](const fs::path& p) {
@@ -58,10 +59,10 @@ TEST(ResourceFiles, OnlyRegularFilesOfAtMost64MiBAreRead) {
     const t_Font font = t_LoadFontResource(std::string(c.name) + ".font");
     EXPECT_EQ(font.HeaderSize, 16);
     EXPECT_TRUE(font.Data.empty());
-    EXPECT_EQ(out.lines(), (std::vector<std::string>{
-                               "getbinaryfromfile: Error #" + c.error,
-                               "t_LoadFontResource: Could not load file \u201E" + std::string(c.name) + ".font\u201C"}))
-        << c.name;
+    std::vector<std::string> lines = {"t_LoadFontResource: Could not load file \u201E" + std::string(c.name) +
+                                      ".font\u201C"};
+    if (!c.leaves) lines.insert(lines.begin(), "getbinaryfromfile: Error #" + c.error);
+    EXPECT_EQ(out.lines(), lines) << c.name;
     platform::setBundlePath(KOLVANE_TEST_BUNDLE);
   }
   // A regular file of any size up to the limit is read whole.
