@@ -14,19 +14,13 @@
 #include <type_traits>
 #include <vector>
 
-#include "docstrings.h"
+#include "bindings.h"
 
 namespace py = pybind11;
 
 namespace {
 // Lets other Python threads run while the runtime works or waits.
 using released = py::call_guard<py::gil_scoped_release>;
-
-const char* doc(const std::string& name) {
-  const auto& docs = headerDocs();
-  auto found = docs.find(name);
-  return found == docs.end() ? "" : found->second.c_str();
-}
 
 Bytes toBytes(const py::bytes& b) {
   char* data = nullptr;
