@@ -384,34 +384,6 @@ PYBIND11_MODULE(_kolvane, m) {
       .def("__repr__", [](const t_Image& i) {
         return "t_Image(Width=" + std::to_string(i.Width) + ", Height=" + std::to_string(i.Height) + ")";
       });
-  py::class_<t_RGBColor>(m, "t_RGBColor", doc("t_RGBColor"))
-      .def(py::init([](uint8_t alpha, uint8_t red, uint8_t green, uint8_t blue) {
-             return t_RGBColor{alpha, red, green, blue};
-           }),
-           py::arg("Alpha") = 255, py::arg("Red") = 0, py::arg("Green") = 0, py::arg("Blue") = 0)
-      .def_readwrite("Alpha", &t_RGBColor::Alpha)
-      .def_readwrite("Red", &t_RGBColor::Red)
-      .def_readwrite("Green", &t_RGBColor::Green)
-      .def_readwrite("Blue", &t_RGBColor::Blue)
-      .def("__eq__", [](const t_RGBColor& a, const t_RGBColor& b) { return a == b; })
-      .def("__repr__", [](const t_RGBColor& c) {
-        return "t_RGBColor(Alpha=" + std::to_string(c.Alpha) + ", Red=" + std::to_string(c.Red) +
-               ", Green=" + std::to_string(c.Green) + ", Blue=" + std::to_string(c.Blue) + ")";
-      });
-  // An open block's bytes as a writable buffer of Height x BytesPerRow bytes; none once closed.
-  py::class_<t_GraphicBlock>(m, "t_GraphicBlock", doc("t_GraphicBlock"))
-      .def_readonly("BytesPerRow", &t_GraphicBlock::BytesPerRow)
-      .def_readonly("BitDepth", &t_GraphicBlock::BitDepth)
-      .def_readonly("Width", &t_GraphicBlock::Width)
-      .def_readonly("Height", &t_GraphicBlock::Height)
-      .def_readonly("Window", &t_GraphicBlock::Window)
-      .def_property_readonly("Pixels", [](const t_GraphicBlock& b) -> py::object {
-        if (!b.Pixels) return py::none();
-        return py::memoryview::from_memory(b.Pixels, b.BytesPerRow * b.Height, false);
-      });
-  py::class_<t_GraphicAccess>(m, "t_GraphicAccess", doc("t_GraphicAccess"))
-      .def(py::init<uint8_t>(), py::arg("window"), released())
-      .def("Block", &t_GraphicAccess::Block, py::return_value_policy::reference_internal);
   py::class_<t_PauseResult>(m, "t_PauseResult", doc("t_PauseResult"))
       .def_readonly("Paused", &t_PauseResult::Paused)
       .def_readonly("Value", &t_PauseResult::Value);
@@ -473,38 +445,7 @@ PYBIND11_MODULE(_kolvane, m) {
   m.def("t_WindowNSImage", waiting(&t_WindowNSImage), py::arg("window"), doc("t_WindowNSImage"));
 
   // Pixels.
-  m.def("t_PaletteColor", &t_PaletteColor, py::arg("index"), doc("t_PaletteColor"));
-  m.def("t_RGB", &t_RGB, py::arg("red"), py::arg("green"), py::arg("blue"), doc("t_RGB"));
-  m.def("t_SetPixel", &t_SetPixel, py::arg("window"), py::arg("x"), py::arg("y"), py::arg("colour"), doc("t_SetPixel"),
-        released());
-  m.def("t_GetPixel", &t_GetPixel, py::arg("window"), py::arg("x"), py::arg("y"), doc("t_GetPixel"), released());
-  for (auto [name, op] : {std::pair{"t_DrawLine", &t_DrawLine}, std::pair{"t_DrawRect", &t_DrawRect},
-                          std::pair{"t_FillRect", &t_FillRect}})
-    m.def(name, op, py::arg("window"), py::arg("x1"), py::arg("y1"), py::arg("x2"), py::arg("y2"), py::arg("colour"),
-          doc(name), released());
-  for (auto [name, op] : {std::pair{"t_DrawCircle", &t_DrawCircle}, std::pair{"t_FillCircle", &t_FillCircle}})
-    m.def(name, op, py::arg("window"), py::arg("cx"), py::arg("cy"), py::arg("radius"), py::arg("colour"), doc(name),
-          released());
-  m.def("t_FloodFill", &t_FloodFill, py::arg("window"), py::arg("x"), py::arg("y"), py::arg("colour"),
-        doc("t_FloodFill"), released());
-  m.def("t_PutImage", &t_PutImage, py::arg("window"), py::arg("x"), py::arg("y"), py::arg("image"), doc("t_PutImage"),
-        released());
-  m.def("t_PutImagePart", &t_PutImagePart, py::arg("window"), py::arg("x"), py::arg("y"), py::arg("image"),
-        py::arg("sx"), py::arg("sy"), py::arg("width"), py::arg("height"), doc("t_PutImagePart"), released());
-  m.def(
-      "t_GetImage",
-      [](uint8_t window, int64_t x, int64_t y, int64_t width, int64_t height) {
-        t_Image image;
-        {
-          py::gil_scoped_release unlocked;
-          image = t_GetImage(window, x, y, width, height);
-        }
-        return std::make_shared<t_Image>(std::move(image));
-      },
-      py::arg("window"), py::arg("x"), py::arg("y"), py::arg("width"), py::arg("height"), doc("t_GetImage"));
-  m.def("t_OpenGraphicBlock", &t_OpenGraphicBlock, py::arg("window"), doc("t_OpenGraphicBlock"), released());
-  m.def("t_CloseGraphicBlock", &t_CloseGraphicBlock, py::arg("block"), doc("t_CloseGraphicBlock"), released());
-  m.def("t_WaitEvent", &t_WaitEvent, py::arg("milliseconds"), doc("t_WaitEvent"), released());
+  bindPixels(m);
 
   // Text.
   m.def(
@@ -576,6 +517,7 @@ PYBIND11_MODULE(_kolvane, m) {
   m.def("t_InputInsert", &t_InputInsert, py::arg("window"), py::arg("code"), doc("t_InputInsert"), released());
   m.def("t_PostText", &t_PostText, py::arg("text"), doc("t_PostText"), released());
   m.def("t_ReadEvent", &t_ReadEvent, doc("t_ReadEvent"));
+  m.def("t_WaitEvent", &t_WaitEvent, py::arg("milliseconds"), doc("t_WaitEvent"), released());
   m.def("t_MenuItemIndex", &t_MenuItemIndex, py::arg("menuTitle"), py::arg("itemTitle"), doc("t_MenuItemIndex"),
         released());
   m.def("t_MenuItemDelete", &t_MenuItemDelete, py::arg("menuTitle"), py::arg("position"), doc("t_MenuItemDelete"),

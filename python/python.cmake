@@ -48,7 +48,7 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/python-docs/docstrings.h
           ${KOLVANE_PUBLIC_HEADERS}
   DEPENDS ${CMAKE_SOURCE_DIR}/python/docstrings.py ${KOLVANE_PUBLIC_HEADERS}
   COMMENT "Docstrings of the Python module from the public headers")
-pybind11_add_module(kolvane_python MODULE python/module.cpp ${CMAKE_BINARY_DIR}/python-docs/docstrings.h)
+pybind11_add_module(kolvane_python MODULE python/module.cpp python/pixels.cpp ${CMAKE_BINARY_DIR}/python-docs/docstrings.h)
 target_include_directories(kolvane_python PRIVATE ${CMAKE_BINARY_DIR}/python-docs)
 target_include_directories(kolvane_python PRIVATE ${CMAKE_SOURCE_DIR}/include)
 target_link_libraries(kolvane_python PRIVATE kolvane_python_runtime)

@@ -1,8 +1,6 @@
 #!/usr/bin/env python3
 """malen: lo-res drawing with the mouse, as examples/malen.cpp does. A click plots a block in the
 clicked cell, the keys 0 to 9 and A to F choose its colour, Escape ends."""
-import time
-
 import kolvane as k
 
 
@@ -24,11 +22,12 @@ def malen():
     digits = k.digitvalues
     while True:
         key = k.t_ReadEvent()
-        if key == 27:
+        if key < 0:
+            k.t_WaitEvent(-1)  # asleep until the next key or click
+        elif key == 27:
             break
-        if 0 <= key < 256 and digits[key] >= 0:
+        elif key < 256 and digits[key] >= 0:
             k.t_Color(0, digits[key])
-        time.sleep(0.01)
     k.t_QuitProgram(0)
 
 

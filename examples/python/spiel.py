@@ -84,7 +84,7 @@ class Game:
             # Missed by the paddle: nothing moves any more until Escape.
             for _ in range(12):
                 k.playclick()
-            time.sleep(0.01)
+            k.t_WaitEvent(-1)  # asleep until a key comes
             return self.finished
         self.move_paddle()
         ball_row = new_y // 3

@@ -281,6 +281,70 @@ def case_thread_runs_while_waiting():
     drive(program, driver)
 
 
+def case_pixels():
+    state = {}
+
+    def program():
+        k.t_InitWindow(0, 24, True, 64, 48, 8, 8, k.t_Font(), True)
+        k.t_WindowFront(0)
+        k.t_FillRect(0, 0, 0, 63, 47, (0, 0, 0))
+        k.t_SetPixel(0, 3, 4, k.t_RGB(10, 20, 30))
+        k.t_SetPixel(0, 5, 4, 13)  # a palette index: yellow
+        k.t_DrawLine(0, 0, 10, 63, 10, (255, 0, 0))
+        k.t_FillCircle(0, 40, 30, 5, k.t_PaletteColor(15))
+        with k.t_GraphicAccess(0) as block:
+            state["layout"] = (block.BitDepth, block.Width, block.Height, block.BytesPerRow)
+            rows = memoryview(block)
+            assert rows.shape == (48, 192) and not rows.readonly
+            flat = rows.cast("B")
+            at = 20 * block.BytesPerRow + 3 * 7
+            flat[at:at + 3] = bytes([1, 2, 3])  # pixel (7, 20): red, green, blue
+            del flat, rows
+        after = memoryview(block)
+        state["closed"] = (after.nbytes, after.readonly, block.Pixels)
+        state["done"] = True
+
+    def driver():
+        wait_for(lambda: state.get("done"), "the drawing")
+        assert state["layout"] == (24, 64, 48, 192), state["layout"]
+        assert state["closed"] == (0, True, False), state["closed"]
+        assert k.t_GetPixel(0, 3, 4) == k.t_RGBColor(10, 20, 30)
+        assert k.t_GetPixel(0, 5, 4) == k.t_PaletteColor(13)
+        assert k.t_GetPixel(0, 30, 10) == k.t_RGBColor(255, 0, 0)
+        assert k.t_GetPixel(0, 40, 30) == k.t_RGBColor(255, 255, 255)
+        assert k.t_GetPixel(0, 64, 0).Alpha == 0
+        part = k.t_GetImage(0, 6, 19, 3, 3)
+        assert (part.Width, part.Height, part[4]) == (3, 3, 0xFF010203), (part, hex(part[4]))
+        # What the window shows is what was drawn, also the bytes written through the block.
+        wait_for(lambda: k.t_WindowImage(0) is not None and k.t_WindowImage(0)[20 * 64 + 7] == 0xFF010203,
+                 "the block's bytes on the screen")
+        k.t_PutImage(0, 0, 0, k.t_Image(2, 1, [0xFF00FF00, 0x00000000]))
+        assert k.t_GetPixel(0, 0, 0) == k.t_RGBColor(0, 255, 0)
+
+    drive(program, driver)
+
+
+def case_wait_event():
+    state = {"waits": []}
+
+    def program():
+        text_window()
+        state["waits"].append(k.t_WaitEvent(50))  # nothing comes: False after the time
+        state["waiting"] = True
+        state["waits"].append(k.t_WaitEvent(-1))  # a key typed into the view wakes it
+        state["key"] = k.t_ReadEvent()
+
+    def driver():
+        wait_for(lambda: state.get("waiting"), "the wait")
+        time.sleep(0.1)
+        assert "key" not in state
+        qt.type("View00", "w")
+        wait_for(lambda: "key" in state, "the key")
+        assert state["waits"] == [False, True] and state["key"] == ord("w"), state
+
+    drive(program, driver)
+
+
 def case_spiel():
     import spiel
 

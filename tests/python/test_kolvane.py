@@ -70,9 +70,36 @@ def test_other_python_threads_run_while_the_program_waits_for_a_key():
     run_case("thread_runs_while_waiting")
 
 
+def test_pixels_are_drawn_read_back_and_written_through_the_graphic_block():
+    run_case("pixels")
+
+
+def test_a_wait_for_events_times_out_and_wakes_for_a_real_key():
+    run_case("wait_event")
+
+
 def test_the_games_and_examples_run():
     run_case("spiel", timeout=180)
     run_case("malen")
+
+
+def test_ctrl_c_ends_the_program_and_the_application():
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    program = subprocess.Popen([sys.executable, os.path.join(SOURCE, "examples", "python", "hallo.py")], env=env,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    try:
+        # Once the program waits for the name, the terminal's Ctrl+C arrives.
+        for out_line in program.stdout:
+            if "t_InitWindow" in out_line and "End" in out_line:
+                break
+        time.sleep(0.2)
+        program.send_signal(signal.SIGINT)
+        status = program.wait(timeout=60)
+    finally:
+        program.kill()
+    errors = program.stderr.read()
+    # Ended as Beenden ends it: status 0, no Python traceback.
+    assert status == 0 and "KeyboardInterrupt" not in errors, errors
 
 
 # --- The module itself, in this process -------------------------------------------------------
