@@ -10,7 +10,7 @@ add_library(kolvane_library STATIC $<TARGET_OBJECTS:kolvane_core> $<TARGET_OBJEC
 set_target_properties(kolvane_library PROPERTIES OUTPUT_NAME kolvane EXPORT_NAME kolvane)
 target_include_directories(kolvane_library INTERFACE
   $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}/include> $<INSTALL_INTERFACE:include>)
-target_link_libraries(kolvane_library INTERFACE Threads::Threads Qt6::Widgets PkgConfig::SNDFILE PkgConfig::PULSE PkgConfig::WEBP)
+target_link_libraries(kolvane_library INTERFACE Threads::Threads Qt6::Widgets PkgConfig::SNDFILE PkgConfig::PULSE PkgConfig::WEBP PkgConfig::PNG)
 add_library(Kolvane::kolvane ALIAS kolvane_library)
 
 # The library goes to Debian's multiarch folder (lib/x86_64-linux-gnu), where pkg-config and
@@ -46,7 +46,7 @@ set(CPACK_DEBIAN_DEV_PACKAGE_NAME kolvane-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEV_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS
-  "kolvane (>= ${PROJECT_VERSION}), qt6-base-dev (>= 6.4), libsndfile1-dev, libpulse-dev, libwebp-dev, pkg-config")
+  "kolvane (>= ${PROJECT_VERSION}), qt6-base-dev (>= 6.4), libsndfile1-dev, libpulse-dev, libwebp-dev, libpng-dev, pkg-config")
 set(CPACK_COMPONENT_DEV_DESCRIPTION "Kolvane-Laufzeitbibliothek für eigene Programme
 Die Kopfdateien, die statische Bibliothek mit ihrer Qt-Schicht, kolvane.pc
 für pkg-config und ein CMake-Paket (find_package(Kolvane), Kolvane::kolvane),

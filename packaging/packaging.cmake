@@ -93,7 +93,7 @@ set(CPACK_DEBIAN_KOLVANE_PACKAGE_DEPENDS "qt6-translations-l10n, fonts-dejavu-co
 # they go through Xwayland.
 set(CPACK_DEBIAN_KOLVANE_PACKAGE_RECOMMENDS "qt6-wayland")
 if(NOT CPACK_DEBIAN_PACKAGE_SHLIBDEPS)
-  string(PREPEND CPACK_DEBIAN_KOLVANE_PACKAGE_DEPENDS "libc6, libstdc++6, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libsndfile1, libpulse0, libwebp7, ")
+  string(PREPEND CPACK_DEBIAN_KOLVANE_PACKAGE_DEPENDS "libc6, libstdc++6, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libsndfile1, libpulse0, libwebp7, libpng16-16, ")
 endif()
 
 # kolvane-dev: for programmers.

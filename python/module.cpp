@@ -529,6 +529,7 @@ PYBIND11_MODULE(_kolvane, m) {
   m.def("t_StartRecording", &t_StartRecording, py::arg("window"), py::arg("path"), doc("t_StartRecording"), released());
   m.def("t_StopRecording", &t_StopRecording, py::arg("window"), doc("t_StopRecording"), released());
   m.def("t_Recording", &t_Recording, py::arg("window"), doc("t_Recording"), released());
+  m.def("t_SavePicture", &t_SavePicture, py::arg("window"), py::arg("path"), doc("t_SavePicture"), released());
 
   // Files and sounds.
   m.def("openpanel", &openpanel, py::arg("title"), py::arg("message"), py::arg("fileTypes"), py::arg("multiple"),

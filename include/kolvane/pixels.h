@@ -79,6 +79,12 @@ void t_PutImagePart(uint8_t window, int64_t x, int64_t y, const t_Image& image, 
 /// t_WindowImage would show it; only the part inside the drawing area, so the image is smaller
 /// (or empty) when the rectangle reaches beyond it. Works on hidden windows too.
 t_Image t_GetImage(uint8_t window, int64_t x, int64_t y, int64_t width, int64_t height);
+/// Writes the whole picture of graphic window 0 to 7, as t_GetImage reads it, into the PNG file
+/// `path` (red, green and blue, 8 bits each). The file is written under a temporary name beside
+/// it and takes the name only once it is complete. Returns true when written; otherwise one line
+/// says why, and nothing is left under either name. The Datei menu's "Bild sichern …" does the
+/// same for the active window.
+bool t_SavePicture(uint8_t window, const std::string& path);
 
 /// The graphic block of a window, for a program that writes its bytes itself, open between
 /// t_OpenGraphicBlock and t_CloseGraphicBlock. Pixel (x, y) lives in the row that begins at
