@@ -681,6 +681,10 @@ const Operation kOperations[] = {
     }},
     {[](Call& c) { return c.on("t_StopRecording", [&] { (void)t_StopRecording(c.window); }); }},
     {[](Call& c) { return c.on("t_Recording", [&] { (void)t_Recording(c.window); }); }},
+    {[](Call& c) {
+      const std::string path = recordingPath(c.r);
+      return c.on("t_SavePicture", [&] { (void)t_SavePicture(c.window, path); });
+    }},
     {[](Call& c) { return c.on("t_QuitProgram", [&] { quitOnAThread(c.window); }); }},
     // Text.
     {[](Call& c) {
