@@ -42,7 +42,10 @@ struct t_RGBColor {
 /// 12 light green, 13 yellow, 14 aqua, 15 white); black for any other index.
 t_RGBColor t_PaletteColor(int64_t index);
 /// Returns the colour of red, green and blue, each held to 0 to 255.
-t_RGBColor t_RGB(int64_t red, int64_t green, int64_t blue);
+inline t_RGBColor t_RGB(int64_t red, int64_t green, int64_t blue) {
+  auto channel = [](int64_t v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); };
+  return t_RGBColor{255, channel(red), channel(green), channel(blue)};
+}
 
 /// Sets pixel (x, y) to `colour`.
 void t_SetPixel(uint8_t window, int64_t x, int64_t y, t_RGBColor colour);

@@ -40,15 +40,19 @@ struct Canvas {
 bool knownDepth(int64_t d) { return d == 1 || d == 4 || d == 8 || d == 16 || d == 24 || d == 32; }
 
 // The common checks, then the block's layout; false (after the check's line) when there is none
-// to draw into. With the runtime lock held.
-bool canvasOf(const char* name, uint8_t window, Canvas& c) {
+// to draw into. With the runtime lock held. Inline, as a single pixel runs it on every call.
+[[gnu::always_inline]] inline bool canvasOf(const char* name, uint8_t window, Canvas& c) {
   if (!t_CheckGraphicWindow(name, window)) return false;
   const t_Window& w = t_Windows[window];
   if (!knownDepth(w.BitDepth) || w.Width <= 0 || w.Height <= 0 || w.MemoryStart < 0) return false;
-  if (w.Width > INT64_MAX / 32 || (w.Width * w.BitDepth) % 8 != 0) return false;
-  const int64_t stride = w.Width * w.BitDepth / 8;
-  const Wide end = Wide(w.MemoryStart) + Wide(stride) * w.Height;  // one past the last byte used
-  if (end - 1 > w.MemoryEnd || end > Wide(t_Memory.size())) return false;
+  if (w.Width > INT64_MAX / 32) return false;
+  const uint64_t bits = uint64_t(w.Width) * uint64_t(w.BitDepth);
+  if (bits % 8 != 0) return false;
+  const int64_t stride = int64_t(bits / 8);
+  int64_t bytes = 0, end = 0;  // end: one past the last byte used; an overflow is past the memory
+  if (__builtin_mul_overflow(stride, w.Height, &bytes) || __builtin_add_overflow(w.MemoryStart, bytes, &end))
+    return false;
+  if (end - 1 > w.MemoryEnd || uint64_t(end) > t_Memory.size()) return false;
   c = {t_Memory.data() + w.MemoryStart, stride, w.Width, w.Height, w.BitDepth, window};
   return true;
 }
@@ -71,9 +75,9 @@ Ink inkOf(int64_t depth, t_RGBColor c) {
   return ink;
 }
 
-inline void put(const Canvas& c, int64_t x, int64_t y, const Ink& ink) {
-  uint8_t* row = c.base + y * c.stride;
-  switch (c.depth) {
+// Pixel x of a row of the given depth.
+inline void putInRow(uint8_t* row, int64_t depth, int64_t x, const Ink& ink) {
+  switch (depth) {
     case 1: {
       const uint8_t mask = uint8_t(0x80 >> (x & 7));
       uint8_t& byte = row[x >> 3];
@@ -98,6 +102,10 @@ inline void put(const Canvas& c, int64_t x, int64_t y, const Ink& ink) {
       break;
     }
   }
+}
+
+inline void put(const Canvas& c, int64_t x, int64_t y, const Ink& ink) {
+  putInRow(c.base + y * c.stride, c.depth, x, ink);
 }
 
 inline bool inside(const Canvas& c, Wide x, Wide y) { return x >= 0 && y >= 0 && x < c.width && y < c.height; }
@@ -367,16 +375,17 @@ void putPart(const char* name, uint8_t window, int64_t x, int64_t y, const t_Ima
 thread_local std::vector<std::unique_ptr<t_VideoWriteAccess>> tl_openBlocks;
 }  // namespace
 
-t_RGBColor t_RGB(int64_t red, int64_t green, int64_t blue) {
-  auto channel = [](int64_t v) { return uint8_t(std::clamp<int64_t>(v, 0, 255)); };
-  return t_RGBColor{255, channel(red), channel(green), channel(blue)};
-}
-
 void t_SetPixel(uint8_t window, int64_t x, int64_t y, t_RGBColor colour) {
   t_RuntimeGuard guard;
   Canvas c;
-  if (!canvasOf("t_SetPixel", window, c) || !inside(c, x, y)) return;
-  put(c, x, y, inkOf(c.depth, colour));
+  if (!canvasOf("t_SetPixel", window, c) || x < 0 || y < 0 || x >= c.width || y >= c.height) return;
+  uint8_t* row = c.base + y * c.stride;
+  if (c.depth == 24) {  // the common depth without the colour's conversion
+    uint8_t* p = row + 3 * x;
+    p[0] = colour.Red, p[1] = colour.Green, p[2] = colour.Blue;
+  } else {
+    putInRow(row, c.depth, x, inkOf(c.depth, colour));
+  }
   noteRawWrite(window);
 }
 

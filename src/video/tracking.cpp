@@ -52,15 +52,6 @@ void countRawWrite() {
 }
 }  // namespace
 
-void t_NoteRawWrite() {
-  KOLVANE_CHECK(t_RuntimeHeldByMe());
-  // A cells-only entry that writes raw bytes would leave them off the screen.
-  KOLVANE_CHECK(!tl_cellsOnly);
-  countRawWrite();
-}
-
-void t_NoteRawWrite(uint8_t) { t_NoteRawWrite(); }
-
 void t_NoteRawBytes(int64_t first, int64_t end) {
   if (first < end) t_NoteRawWrite();
 }

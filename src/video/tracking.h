@@ -26,6 +26,7 @@
 #include "platform/image.h"
 #include "platform/runtime_lock.h"
 #include "platform/windows.h"
+#include "tools/checks.h"
 #include "video/memory.h"
 
 constexpr int64_t kFullComparisonMilliseconds = 1000;
@@ -64,8 +65,8 @@ class t_EntriesOnlyReadScope {
 
 // A raw write, noted after the bytes are written: somewhere in the memory, in window's graphic
 // block, or in the bytes [first, end) of t_Memory. Counted also in an entry that is not.
-void t_NoteRawWrite();
-void t_NoteRawWrite(uint8_t window);
+inline void t_NoteRawWrite();
+inline void t_NoteRawWrite(uint8_t window);
 void t_NoteRawBytes(int64_t first, int64_t end);
 // A scroll of a window's cells: t_MoveCells of whole rows of its grid inside its own blocks.
 // Counted as a raw write, but allowed in a t_CellsOnly entry.
@@ -212,6 +213,18 @@ t_ImageRef t_KeepPicture(uint8_t window, const t_Window& w, t_ImageRef picture, 
 void t_ForgetPicture(uint8_t window);
 
 // ---- Inline definitions ---------------------------------------------------------------------------
+
+// Inline, as every single pixel passes it.
+void t_NoteRawWrite() {
+  using namespace tracking_detail;
+  KOLVANE_CHECK(t_RuntimeHeldByMe());
+  // A cells-only entry that writes raw bytes would leave them off the screen.
+  KOLVANE_CHECK(!tl_cellsOnly);
+  ++g_writes;
+  ++g_rawWrites;
+}
+
+void t_NoteRawWrite(uint8_t) { t_NoteRawWrite(); }
 
 unsigned long long t_WriteCount() { return tracking_detail::g_writes; }
 
