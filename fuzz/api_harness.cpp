@@ -438,6 +438,40 @@ struct Call {
   std::string pure(const char* what, const std::function<void()>& body) { return guarded(what, {}, body); }
 };
 
+t_RGBColor colourOf(Reader& r) {
+  const uint8_t b = r.byte();
+  if (b < 128) return t_PaletteColor(b % 20);
+  return t_RGB(r.byte(), r.byte(), r.byte());
+}
+
+// An image of any size whose Pixels are as many as Width x Height (when that is small) or fewer
+// or more; every fourth pixel has alpha 0, a hole.
+t_Image imageOf(Reader& r, const Geometry& g) {
+  t_Image image;
+  image.Width = value(r, g);
+  image.Height = value(r, g);
+  const __int128 want = __int128(image.Width) * image.Height;
+  const uint8_t kind = r.byte() % 4;
+  std::size_t n = kind == 0 && want >= 0 && want <= 1 << 16 ? std::size_t(want)
+                  : kind == 1                               ? 0
+                                                            : std::size_t(r.bytes(2));
+  if (kind == 3 && want > 0 && want <= 1 << 16) n = std::size_t(want) - 1;
+  image.Pixels.resize(n);
+  for (std::size_t i = 0; i < n; ++i)
+    image.Pixels[i] = (i % 4 == 3 ? 0u : 0xFF000000u) | uint32_t(i * 2654435761u >> 8);
+  return image;
+}
+
+// An open graphic block lies wholly inside its window's graphic block.
+bool insideBlock(uint8_t window, const t_GraphicBlock& b) {
+  t_RuntimeGuard guard;
+  if (window > 7 || b.Window != window || !t_Windows[window].Initialized) return false;
+  const t_Window& w = t_Windows[window];
+  const __int128 first = b.Pixels - g_base, bytes = __int128(b.BytesPerRow) * b.Height;
+  return b.Width == w.Width && b.Height == w.Height && b.BitDepth == w.BitDepth && b.BytesPerRow > 0 &&
+         first >= w.MemoryStart && first + bytes <= __int128(w.MemoryEnd) + 1;
+}
+
 struct Operation {
   std::string (*run)(Call&);
 };
@@ -906,6 +940,109 @@ const Operation kOperations[] = {
       return c.pure("utf8toscalars/scalarstoutf8", [&] {
         (void)scalarstoutf8(utf8toscalars(s));
         (void)utf8toscalars(scalarstoutf8(scalars));
+      });
+    }},
+    // Pixels. A colour from the palette, any (red, green, blue) or one held to 0..255.
+    {[](Call& c) {
+      const int64_t index = value(c.r, c.g);
+      return c.pure("t_PaletteColor", [&] {
+        const t_RGBColor colour = t_PaletteColor(index);
+        if (colour.Alpha != 255) c.name += ": not opaque";
+        if ((index < 0 || index > 15) && colour != t_RGBColor{}) c.name += ": not black";
+      });
+    }},
+    {[](Call& c) {
+      const int64_t red = value(c.r, c.g), green = value(c.r, c.g), blue = value(c.r, c.g);
+      return c.pure("t_RGB", [&] {
+        const t_RGBColor colour = t_RGB(red, green, blue);
+        const auto held = [](int64_t v) { return uint8_t(std::clamp<int64_t>(v, 0, 255)); };
+        if (colour != t_RGBColor{255, held(red), held(green), held(blue)}) c.name += ": not held to 0..255";
+      });
+    }},
+    {[](Call& c) {
+      const int64_t x = value(c.r, c.g), y = value(c.r, c.g);
+      const t_RGBColor colour = colourOf(c.r);
+      return c.on("t_SetPixel", [&] { t_SetPixel(c.window, x, y, colour); });
+    }},
+    {[](Call& c) {
+      const int64_t x = value(c.r, c.g), y = value(c.r, c.g);
+      return c.on("t_GetPixel", [&] {
+        const t_RGBColor colour = t_GetPixel(c.window, x, y);
+        if ((x < 0 || y < 0 || x >= c.g.pw || y >= c.g.ph) && colour != t_RGBColor{0, 0, 0, 0})
+          c.name += ": a colour outside the drawing area";
+      });
+    }},
+    {[](Call& c) {
+      static void (*const kShapes[])(uint8_t, int64_t, int64_t, int64_t, int64_t, t_RGBColor) = {t_DrawLine, t_DrawRect,
+                                                                                                 t_FillRect};
+      static const char* const kNames[] = {"t_DrawLine", "t_DrawRect", "t_FillRect"};
+      const uint8_t which = c.r.byte() % 3;
+      const int64_t x1 = value(c.r, c.g), y1 = value(c.r, c.g), x2 = value(c.r, c.g), y2 = value(c.r, c.g);
+      const t_RGBColor colour = colourOf(c.r);
+      return c.on(kNames[which], [&] { kShapes[which](c.window, x1, y1, x2, y2, colour); });
+    }},
+    {[](Call& c) {
+      static void (*const kDisks[])(uint8_t, int64_t, int64_t, int64_t, t_RGBColor) = {t_FillCircle, t_DrawCircle};
+      static const char* const kNames[] = {"t_FillCircle", "t_DrawCircle"};
+      const uint8_t which = c.r.byte() % 2;
+      const int64_t cx = value(c.r, c.g), cy = value(c.r, c.g), radius = value(c.r, c.g);
+      const t_RGBColor colour = colourOf(c.r);
+      return c.on(kNames[which], [&] { kDisks[which](c.window, cx, cy, radius, colour); });
+    }},
+    {[](Call& c) {
+      const int64_t x = value(c.r, c.g), y = value(c.r, c.g);
+      const t_RGBColor colour = colourOf(c.r);
+      return c.on("t_FloodFill", [&] { t_FloodFill(c.window, x, y, colour); });
+    }},
+    {[](Call& c) {
+      const int64_t x = value(c.r, c.g), y = value(c.r, c.g);
+      const t_Image image = imageOf(c.r, c.g);
+      return c.on("t_PutImage", [&] { t_PutImage(c.window, x, y, image); });
+    }},
+    {[](Call& c) {
+      const int64_t x = value(c.r, c.g), y = value(c.r, c.g);
+      const t_Image image = imageOf(c.r, c.g);
+      const int64_t sx = value(c.r, c.g), sy = value(c.r, c.g), width = value(c.r, c.g), height = value(c.r, c.g);
+      return c.on("t_PutImagePart", [&] { t_PutImagePart(c.window, x, y, image, sx, sy, width, height); });
+    }},
+    {[](Call& c) {
+      const int64_t x = value(c.r, c.g), y = value(c.r, c.g), width = value(c.r, c.g), height = value(c.r, c.g);
+      return c.on("t_GetImage", [&] {
+        const t_Image image = t_GetImage(c.window, x, y, width, height);
+        if (image.Width < 0 || image.Height < 0 || image.Width > c.g.pw || image.Height > c.g.ph ||
+            image.Pixels.size() != std::size_t(image.Width * image.Height))
+          c.name += ": wrong size";
+      });
+    }},
+    // The graphic block, opened once or twice and always closed again in the same call; a few of
+    // its bytes written in between, inside the rows it describes.
+    {[](Call& c) {
+      const bool twice = c.r.byte() & 1;
+      std::vector<std::pair<uint64_t, uint8_t>> writes;
+      for (int i = c.r.byte() % 8; i > 0; --i) writes.push_back({c.r.bytes(4), c.r.byte()});
+      return c.on("t_OpenGraphicBlock/t_CloseGraphicBlock", [&] {
+        t_GraphicBlock outer = t_OpenGraphicBlock(c.window);
+        t_GraphicBlock inner = twice ? t_OpenGraphicBlock(c.window) : t_GraphicBlock{};
+        if (outer.Pixels != nullptr) {
+          if (!insideBlock(c.window, outer) || (twice && inner.Pixels != outer.Pixels))
+            c.name += ": a block that does not fit the window";
+          else if (const uint64_t bytes = uint64_t(outer.BytesPerRow * outer.Height); bytes > 0)
+            for (const auto& [at, byte] : writes) outer.Pixels[at % bytes] = byte;
+        }
+        if (twice) t_CloseGraphicBlock(inner);
+        t_CloseGraphicBlock(outer);
+        if (outer.Pixels != nullptr || inner.Pixels != nullptr) c.name += ": still open after closing";
+      });
+    }},
+    {[](Call& c) {
+      // A few milliseconds at most, so that runs stay quick; now and then with a key posted first.
+      const int64_t milliseconds = pick(c.r, {0, 1, 5, 0, 2, 3, kMin});
+      const bool early = c.r.byte() & 1;
+      const std::string text = typed(c.r);
+      return c.pure("t_WaitEvent", [&] {
+        if (early || milliseconds < 0) t_PostText(text.empty() ? "x" : text);
+        (void)t_WaitEvent(milliseconds);
+        while (t_ReadEvent() >= 0) {}
       });
     }},
 };
