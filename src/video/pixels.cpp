@@ -18,10 +18,15 @@
 #include "kolvane/pixels.h"
 #include "platform/runtime_lock.h"
 #include "tools/log.h"
+#include "tools/processor.h"
 #include "video/colours.h"
 #include "video/image.h"
 #include "video/memory.h"
 #include "video/tracking.h"
+
+#ifdef KOLVANE_X86
+#include <immintrin.h>
+#endif
 
 namespace {
 using Wide = __int128;
@@ -298,9 +303,42 @@ void flood(const Canvas& c, const Ink& ink, int64_t x, int64_t y) {
 
 // ---- Pictures.
 
+#ifdef KOLVANE_X86
+// Opaque pixels packed to red, green, blue in blocks of 16 (48 bytes, three stores); stops at
+// the first block with a hole and answers the pixels done.
+__attribute__((target("ssse3"))) int64_t packOpaque24Ssse3(const uint32_t* source, uint8_t* p, int64_t n) {
+  // Each pixel's bytes blue, green, red, alpha become red, green, blue; the last four bytes zero.
+  const __m128i order = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+  const __m128i alphas = _mm_set1_epi32(int(0xFF000000u));
+  const __m128i zero = _mm_setzero_si128();
+  int64_t k = 0;
+  for (; k + 16 <= n; k += 16, p += 48) {
+    const __m128i* s = reinterpret_cast<const __m128i*>(source + k);
+    const __m128i a = _mm_loadu_si128(s), b = _mm_loadu_si128(s + 1), c = _mm_loadu_si128(s + 2),
+                  d = _mm_loadu_si128(s + 3);
+    // Alpha 0 somewhere: the bytewise minimum of the four has a zero alpha byte.
+    const __m128i least = _mm_and_si128(_mm_min_epu8(_mm_min_epu8(a, b), _mm_min_epu8(c, d)), alphas);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(least, zero)) != 0) break;
+    const __m128i pa = _mm_shuffle_epi8(a, order), pb = _mm_shuffle_epi8(b, order), pc = _mm_shuffle_epi8(c, order),
+                  pd = _mm_shuffle_epi8(d, order);
+    __m128i* out = reinterpret_cast<__m128i*>(p);
+    _mm_storeu_si128(out, _mm_or_si128(pa, _mm_slli_si128(pb, 12)));
+    _mm_storeu_si128(out + 1, _mm_or_si128(_mm_srli_si128(pb, 4), _mm_slli_si128(pc, 8)));
+    _mm_storeu_si128(out + 2, _mm_or_si128(_mm_srli_si128(pc, 8), _mm_slli_si128(pd, 4)));
+  }
+  return k;
+}
+#endif
+
 // Pixels of one image row into row y from x on, n of them, all inside.
 void putRow(const Canvas& c, const uint32_t* source, int64_t x, int64_t y, int64_t n) {
   uint8_t* row = c.base + y * c.stride;
+#ifdef KOLVANE_X86
+  if (c.depth == 24 && n >= 16 && t_ProcessorPath() >= t_PathSsse3) {
+    const int64_t done = packOpaque24Ssse3(source, row + 3 * x, n);
+    source += done, x += done, n -= done;
+  }
+#endif
   bool opaque = true;
   for (int64_t k = 0; k < n; ++k) opaque &= source[k] >= 0x01000000u;
   if (opaque && c.depth == 24) {

@@ -252,6 +252,39 @@ TEST(Pixels, ShapesAtEveryDepthEqualTheirFormulas) {
   }
 }
 
+// Rows of every length from every start, with one hole or none, clipped at both edges: wide
+// opaque rows go through the packing in blocks, their rest and the rows with holes pixel by pixel.
+TEST(Pixels, PutRowsOfEveryLengthKeepTheirEdgesAndHoles) {
+  const int64_t W = 96, H = 40;
+  struct Case {
+    int64_t x, width, hole;  // hole: the pixel of the first row with alpha 0, or -1
+  };
+  const Case cases[] = {{0, 1, -1},   {3, 5, -1},   {0, 15, -1},    {0, 16, -1},  {1, 17, -1}, {2, 21, -1}, {0, 31, -1},
+                        {5, 32, -1},  {0, 33, -1},  {7, 48, -1},    {0, 63, -1},  {1, 64, -1}, {0, 65, -1}, {0, 96, -1},
+                        {-7, 70, -1}, {40, 70, -1}, {-20, 130, -1}, {0, 32, 0},   {0, 32, 15}, {0, 32, 16}, {0, 33, 32},
+                        {3, 40, 20},  {-5, 60, 4},  {30, 64, 63},   {-16, 64, 17}};
+  std::mt19937 random(11);
+  for (int64_t depth : kDepths) {
+    initWindow(0, depth, W, H, false);
+    Model model(W, H, depth);
+    for (const Case& k : cases) {
+      t_Image image{k.width, 2, {}};
+      for (int64_t i = 0; i < 2 * k.width; ++i) {
+        const t_RGBColor p = randomColour(random);
+        image.Pixels.push_back((i == k.hole ? 0u : 0xFF000000u) | rgb(p.Red, p.Green, p.Blue));
+      }
+      t_PutImage(0, k.x, 1, image);
+      for (int64_t y = 0; y < 2; ++y)
+        for (int64_t x = 0; x < k.width; ++x) {
+          const uint32_t p = image.Pixels[std::size_t(y * k.width + x)];
+          if (p >> 24) model.set(k.x + x, 1 + y, t_RGB(p >> 16 & 255, p >> 8 & 255, p & 255));
+        }
+      ASSERT_EQ(firstDifference(picture(0), model.pixels, W), "")
+          << "depth " << depth << " at " << k.x << " width " << k.width << " hole " << k.hole;
+    }
+  }
+}
+
 // Lines pixel by pixel: flat, steep, single points, reversed ends, diagonals, clipped ends.
 TEST(Pixels, LinesTouchExactlyTheirPixels) {
   using P = std::pair<int64_t, int64_t>;
