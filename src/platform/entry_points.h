@@ -64,6 +64,8 @@ struct t_MenuItemInfo {
   int64_t Tag = 0;
 };
 void MenuHandler(const t_MenuItemInfo& sender);
+// Datei > Bild sichern …: graphic window n's picture into the PNG file path; a fault is one line.
+bool viewSavePicture(uint8_t window, const std::string& path);
 void ButtonHandler();
 
 // Graphic view n (0..7), called by the view widgets.

@@ -1,7 +1,15 @@
 // Saving a window's picture as a PNG file: read back pixel for pixel by Qt's own decoder at
 // several depths; every fault (no such window, no name, a folder, a missing folder, a read-only
 // or full file system) one line, with nothing left under the name or a temporary one.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
 #include <QImage>
 #include <QTemporaryDir>
 #include <random>
@@ -9,6 +17,8 @@
 #include <sys/stat.h>
 
 #include "kolvane/pixels.h"
+#include "platform/entry_points.h"
+#include "platform/menus.h"
 #include "screens_fixture.h"
 
 using namespace screentest;
@@ -166,4 +176,83 @@ TEST_F(PictureFile, AFullDiskLeavesNothingAndTheNextSaveWorks) {
   const t_Image file = decoded(full + "/klein.png");
   ASSERT_EQ(file.Pixels.size(), 40000u);
   EXPECT_EQ(file.Pixels[12345], 0xFF0A141Eu);
+}
+
+TEST_F(PictureFile, TheMenuItemAsksForTheFileInGermanAndSavesTheActiveWindow) {
+  NativeMenu* file = platform::menuWithTitle("Datei");
+  ASSERT_NE(file, nullptr);
+  // The runtime's model of the menu is as before: the item is the layer's alone.
+  EXPECT_EQ(platform::menuItemCount(file), 4);
+  QAction* item = nullptr;
+  QStringList order;
+  for (QAction* a : file->actions()) {
+    order << a->text();
+    if (a->text() == QString::fromUtf8("Bild sichern \u2026")) item = a;
+  }
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  EXPECT_LT(order.indexOf(item->text()), order.indexOf("Beenden"));
+
+  prepare();
+  t_InitWindow(1, 24, false, 64, 40, 4, 4, t_Font{}, true);
+  showAndSettle(1);
+  noise(1, 64, 40, 3);
+  NativeWindow* w = t_NativeWindow(1);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  QObject owner;
+  QString title, accept, reject, label, suggested;
+  int dialogs = 0;
+  auto answer = [&](const std::string& path) {
+    auto* timer = new QTimer(&owner);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [&, timer, path] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog || !dialog->isVisible()) return;
+      timer->stop();
+      ++dialogs;
+      title = dialog->windowTitle();
+      if (auto* box = dialog->findChild<QDialogButtonBox*>("buttonBox"))
+        for (QAbstractButton* b : box->buttons())
+          (box->buttonRole(b) == QDialogButtonBox::AcceptRole ? accept : reject) = b->text();
+      for (QLabel* l : dialog->findChildren<QLabel*>())
+        if (l->buddy() && l->buddy()->objectName() == "fileNameEdit") label = l->text();
+      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      if (name) suggested = name->text();
+      if (path.empty() || !name) {
+        dialog->reject();
+        return;
+      }
+      name->setText(QString::fromStdString(path));
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    timer->start();
+  };
+  // Cancelled: nothing is written.
+  answer("");
+  QTest::keyClick(w->view, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_EQ(dialogs, 1);
+  EXPECT_EQ(title, "Bild sichern");
+  EXPECT_EQ(accept, "Sichern");
+  EXPECT_EQ(reject, "Abbrechen");
+  EXPECT_EQ(label, "Sichern unter:");
+  EXPECT_EQ(suggested, "Bild.png");
+  EXPECT_TRUE(filesIn(folder).empty());
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+
+  // Through the menu's own action.
+  const std::string path = folder + "/menü bild.png";
+  answer(path);
+  out.clear();
+  item->trigger();
+  ASSERT_EQ(dialogs, 2);
+  EXPECT_TRUE(out.lines().empty());
+  EXPECT_EQ(decoded(path).Pixels, t_GetImage(1, 0, 0, 64, 40).Pixels);
+  // The menu's faults are its own lines.
+  QDir().mkpath(QString::fromStdString(folder + "/ordner"));
+  out.clear();
+  EXPECT_FALSE(viewSavePicture(1, folder + "/ordner"));
+  EXPECT_EQ(out.lines(), std::vector<std::string>{"Bild sichern: Could not write \u201E" + folder +
+                                                  "/ordner\u201C (it is a folder)."});
+  EXPECT_EQ(platform::menuItemCount(file), 4);
 }

@@ -71,6 +71,7 @@ void addOverview(NativeWindow* window) {
       "<tr><td style=\"padding-right:24px\">Strg+Umschalt+0 … 7</td><td>Grafikfenster 0 … 7 zeigen</td></tr>"
       "<tr><td style=\"padding-right:24px\">Strg+Umschalt+W</td><td>Fenster ausblenden</td></tr>"
       "<tr><td style=\"padding-right:24px\">Strg+Umschalt+F</td><td>Vollbild ein und aus</td></tr>"
+      "<tr><td style=\"padding-right:24px\">Strg+Umschalt+S</td><td>Bild sichern</td></tr>"
       "<tr><td style=\"padding-right:24px\">Strg+Umschalt+P</td><td>Bild kopieren</td></tr>"
       "<tr><td style=\"padding-right:24px\">Strg+Umschalt+C</td><td>Text kopieren</td></tr>"
       "<tr><td style=\"padding-right:24px\">Strg+Umschalt+A</td><td>Fensteraktion</td></tr>"

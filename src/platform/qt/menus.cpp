@@ -1,7 +1,7 @@
 // The one menu model: German menus whose QMenu objects sit in every window's menu bar, so a
-// change to a menu shows in every bar. Every item but Beenden, Vollbild and the recording reports to
-// MenuHandler; Vollbild, Aufnahme starten and their separators belong to the layer alone, unseen
-// by the runtime's positions and counts.
+// change to a menu shows in every bar. Every item but Beenden, Bild sichern, Vollbild and the recording
+// reports to MenuHandler; Bild sichern, Vollbild, Aufnahme starten and their separators belong to the layer alone,
+// unseen by the runtime's positions and counts.
 #include <QAction>
 #include <QKeySequence>
 #include <algorithm>
@@ -24,6 +24,7 @@ int g_menuBarHeight = 0;
 QAction* g_quitAction = nullptr;
 QAction* g_fullScreenAction = nullptr;
 QAction* g_recordingAction = nullptr;
+QAction* g_savePictureAction = nullptr;
 std::vector<QAction*> g_layerItems;
 
 // The items of a menu as the runtime sees them.
@@ -56,6 +57,17 @@ QAction* addLayerItem(NativeMenu* menu, const char* title, Qt::Key key) {
   return action;
 }
 
+// The same, placed before the item before.
+QAction* insertLayerItem(NativeMenu* menu, QAction* before, const char* title, Qt::Key key) {
+  QAction* action = addLayerItem(menu, title, key);
+  QAction* separator = g_layerItems[g_layerItems.size() - 2];
+  menu->removeAction(separator);
+  menu->removeAction(action);
+  menu->insertAction(before, separator);
+  menu->insertAction(before, action);
+  return action;
+}
+
 // The key's character in lower case and its modifiers in the runtime's bits.
 void keyEquivalent(const QAction* action, std::string& key, uint64_t& mask) {
   key.clear();
@@ -85,6 +97,10 @@ void itemChosen(NativeMenu* menu, QAction* action) {
   }
   if (action == g_recordingAction) {
     toggleRecording();
+    return;
+  }
+  if (action == g_savePictureAction) {
+    saveActivePicture();
     return;
   }
   t_MenuItemInfo info;
@@ -138,7 +154,12 @@ void buildMenus() {
     }
     g_menus.push_back(menu);
   }
-  // The recording and Vollbild belong to the layer alone, at the ends of the edit and window menus.
+  // Bild sichern, the recording and Vollbild belong to the layer alone: the first before Beenden's
+  // separator, the others at the ends of the edit and window menus.
+  NativeMenu* file = g_menus[0];
+  const QList<QAction*> fileItems = file->actions();
+  const qsizetype quit = fileItems.indexOf(g_quitAction);
+  g_savePictureAction = insertLayerItem(file, fileItems[quit > 0 ? quit - 1 : 0], "Bild sichern \u2026", Qt::Key_S);
   NativeMenu* edit = g_menus[1];
   g_recordingAction = addLayerItem(edit, "Aufnahme starten", Qt::Key_R);
   addRecordingItem(edit, g_recordingAction);

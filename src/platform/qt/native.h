@@ -126,6 +126,10 @@ void toggleFullScreen();
 // which a recording window shows with a note.
 void addRecordingItem(NativeMenu* menu, QAction* item);
 void toggleRecording();
+// The view of the active window when it is a graphic window's; none otherwise.
+NativeView* activeGraphicView();
+// Datei > Bild sichern …: the save dialog, then the active graphic window's picture as PNG.
+void saveActivePicture();
 void recordShownPicture(NativeView* view, const t_Image& picture, const QRegion& painted);
 void endRecording(NativeView* view);
 void endAllRecordings();

@@ -97,13 +97,6 @@ void showNote(Recording& r) {
   r.view->window->setWindowTitle(r.title.isEmpty() ? note : r.title + QStringLiteral(" \u2013 ") + note);
 }
 
-NativeView* activeGraphicView() {
-  QWidget* active = QApplication::activeWindow();
-  for (int n = 0; n < t_GraphicWindowCount; ++n)
-    if (g_windows[n] && g_windows[n] == active) return g_windows[n]->view;
-  return nullptr;
-}
-
 void updateItem() {
   if (!g_item) return;
   NativeView* view = activeGraphicView();
@@ -220,6 +213,16 @@ std::string begin(NativeView* view, const std::string& path) {
   return {};
 }
 
+}  // namespace
+
+NativeView* activeGraphicView() {
+  QWidget* active = QApplication::activeWindow();
+  for (int n = 0; n < t_GraphicWindowCount; ++n)
+    if (g_windows[n] && g_windows[n] == active) return g_windows[n]->view;
+  return nullptr;
+}
+
+namespace {
 // Bearbeiten > Aufnahme starten: the save dialog, then the active graphic window records.
 void chooseFileAndBegin(NativeView* view) {
   SavePanelOptions options;
