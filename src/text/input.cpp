@@ -313,6 +313,9 @@ void t_InputEdit(uint8_t window, int64_t key) {
   const int64_t size = int64_t(now.InputString.size());
   if (now.InputCursorPos < 0) now.InputCursorPos = 0;
   if (now.InputCursorPos > size) now.InputCursorPos = size;
+  // An edit without an input form has its field at row 0, column 0: the cursor stays in the grid.
+  now.TextHpos = std::clamp<int64_t>(now.TextHpos, 1, std::max<int64_t>(now.TextWidth, 1));
+  now.TextVpos = std::clamp<int64_t>(now.TextVpos, 1, std::max<int64_t>(now.TextHeight, 1));
 }
 
 void t_InputInsert(uint8_t window, int64_t code) {
