@@ -328,6 +328,33 @@ __attribute__((target("ssse3"))) int64_t packOpaque24Ssse3(const uint32_t* sourc
   }
   return k;
 }
+
+// The same with AVX2, 32 pixels a block: each vector of 8 packed to 24 bytes; the first three
+// stores reach 8 bytes into the next vector's place, which it writes again; the last stays inside.
+__attribute__((target("avx2"))) int64_t packOpaque24Avx2(const uint32_t* source, uint8_t* p, int64_t n) {
+  const __m256i order = _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1, 2, 1, 0, 6, 5, 4, 10,
+                                         9, 8, 14, 13, 12, -1, -1, -1, -1);
+  const __m256i together = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);  // both lanes' 12 bytes side by side
+  const __m256i alphas = _mm256_set1_epi32(int(0xFF000000u));
+  int64_t k = 0;
+  for (; k + 32 <= n; k += 32, p += 96) {
+    const __m256i* s = reinterpret_cast<const __m256i*>(source + k);
+    const __m256i a = _mm256_loadu_si256(s), b = _mm256_loadu_si256(s + 1), c = _mm256_loadu_si256(s + 2),
+                  d = _mm256_loadu_si256(s + 3);
+    const __m256i least = _mm256_and_si256(_mm256_min_epu8(_mm256_min_epu8(a, b), _mm256_min_epu8(c, d)), alphas);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(least, _mm256_setzero_si256())) != 0) break;
+    const __m256i pa = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(a, order), together),
+                  pb = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(b, order), together),
+                  pc = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(c, order), together),
+                  pd = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(d, order), together);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), pa);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 24), pb);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 48), pc);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 72), _mm256_castsi256_si128(pd));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 88), _mm256_extracti128_si256(pd, 1));
+  }
+  return k;
+}
 #endif
 
 // Pixels of one image row into row y from x on, n of them, all inside.
@@ -335,7 +362,8 @@ void putRow(const Canvas& c, const uint32_t* source, int64_t x, int64_t y, int64
   uint8_t* row = c.base + y * c.stride;
 #ifdef KOLVANE_X86
   if (c.depth == 24 && n >= 16 && t_ProcessorPath() >= t_PathSsse3) {
-    const int64_t done = packOpaque24Ssse3(source, row + 3 * x, n);
+    int64_t done = t_ProcessorPath() >= t_PathAvx2 ? packOpaque24Avx2(source, row + 3 * x, n) : 0;
+    if (done + 16 <= n) done += packOpaque24Ssse3(source + done, row + 3 * (x + done), n - done);
     source += done, x += done, n -= done;
   }
 #endif
