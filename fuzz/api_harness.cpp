@@ -874,7 +874,10 @@ const Operation kOperations[] = {
       const std::string s = printable(c.r);
       const Bytes b = bytesOf(c.r);
       return c.pure("stringtobytes/bytestostring/bytestoint", [&] {
-        if (bytestostring(stringtobytes(s)) != s) c.name += ": bytes and back differ";
+        // Bytes are characters of their own, so only plain ASCII comes back as it went in (UTF-8
+        // above 127 becomes one character per byte, and ESC starts a written-out code).
+        const bool plain = std::all_of(s.begin(), s.end(), [](char ch) { return ch >= 32 && ch <= 126; });
+        if (plain && bytestostring(stringtobytes(s)) != s) c.name += ": bytes and back differ";
         (void)bytestoint(b);
       });
     }},

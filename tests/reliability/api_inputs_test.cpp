@@ -44,5 +44,6 @@ INSTANTIATE_TEST_SUITE_P(Found, ApiFuzzInput,
                                            "api_scroll_down_outside", "api_scroll_up_larger_font"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param + 4); });
 
-INSTANTIATE_TEST_SUITE_P(Found, ApiFuzzInputWholeTable, ::testing::Values("api_input_edit_without_form"),
+INSTANTIATE_TEST_SUITE_P(Found, ApiFuzzInputWholeTable,
+                         ::testing::Values("api_input_edit_without_form", "api_bytes_round_trip_non_ascii"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param + 4); });
