@@ -34,6 +34,16 @@ struct GraphicBlock {
     }
   }
 };
+
+std::unique_ptr<GraphicBlock> openBlock(uint8_t window) {
+  auto g = std::make_unique<GraphicBlock>();
+  {
+    py::gil_scoped_release released;
+    g->block = t_OpenGraphicBlock(window);
+  }
+  g->open = g->block.Pixels != nullptr;
+  return g;
+}
 }  // namespace
 
 void bindPixels(py::module_& m) {
@@ -111,35 +121,13 @@ void bindPixels(py::module_& m) {
         return py::buffer_info(g.block.Pixels, 1, py::format_descriptor<uint8_t>::format(), 2,
                                {g.block.Height, g.block.BytesPerRow}, {g.block.BytesPerRow, int64_t{1}}, false);
       });
-  m.def(
-      "t_OpenGraphicBlock",
-      [](uint8_t window) {
-        auto g = std::make_unique<GraphicBlock>();
-        {
-          py::gil_scoped_release released;
-          g->block = t_OpenGraphicBlock(window);
-        }
-        g->open = g->block.Pixels != nullptr;
-        return g;
-      },
-      py::arg("window"),
-      (std::string(doc("t_OpenGraphicBlock")) +
-       "\n\nIn Python the block is a buffer of Height x BytesPerRow bytes (memoryview(block), numpy.asarray(block)) "
-       "while it is open; use it in a with statement, which closes it.")
-          .c_str());
+  m.def("t_OpenGraphicBlock", &openBlock, py::arg("window"),
+        (std::string(doc("t_OpenGraphicBlock")) +
+         "\n\nIn Python the block is a buffer of Height x BytesPerRow bytes (memoryview(block), numpy.asarray(block)) "
+         "while it is open; use it in a with statement, which closes it.")
+            .c_str());
   m.def(
       "t_CloseGraphicBlock", [](GraphicBlock& g) { g.close(); }, py::arg("block"), doc("t_CloseGraphicBlock"));
-  m.def(
-      "t_GraphicAccess",
-      [](uint8_t window) {
-        auto g = std::make_unique<GraphicBlock>();
-        {
-          py::gil_scoped_release released;
-          g->block = t_OpenGraphicBlock(window);
-        }
-        g->open = g->block.Pixels != nullptr;
-        return g;
-      },
-      py::arg("window"),
-      "Opens the graphic block of window for a with statement: with t_GraphicAccess(0) as block: ...");
+  m.def("t_GraphicAccess", &openBlock, py::arg("window"),
+        "Opens the graphic block of window for a with statement: with t_GraphicAccess(0) as block: ...");
 }

@@ -128,6 +128,8 @@ void addRecordingItem(NativeMenu* menu, QAction* item);
 void toggleRecording();
 // The view of the active window when it is a graphic window's; none otherwise.
 NativeView* activeGraphicView();
+// The layer's own save dialog (Sichern, Sichern unter:) for one file type; none when cancelled.
+std::optional<std::string> askSavePath(const std::string& title, const std::string& fileName, const std::string& type);
 // Datei > Bild sichern …: the save dialog, then the active graphic window's picture as PNG.
 void saveActivePicture();
 void recordShownPicture(NativeView* view, const t_Image& picture, const QRegion& painted);

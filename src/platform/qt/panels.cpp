@@ -98,3 +98,15 @@ void showAlert(const std::string& title, const std::string& text) {
   box->show();
 }
 }  // namespace platform
+
+namespace platform::qt {
+std::optional<std::string> askSavePath(const std::string& title, const std::string& fileName, const std::string& type) {
+  SavePanelOptions options;
+  options.prompt = "Sichern";
+  options.nameFieldLabel = "Sichern unter:";
+  options.title = title;
+  options.fileName = fileName;
+  options.fileTypes = {type};
+  return runSavePanel(options);
+}
+}  // namespace platform::qt

@@ -26,7 +26,6 @@
 #include <vector>
 
 #include "platform/main_queue.h"
-#include "platform/panels.h"
 #include "platform/qt/animation.h"
 #include "platform/qt/native.h"
 #include "platform/recording.h"
@@ -225,13 +224,7 @@ NativeView* activeGraphicView() {
 namespace {
 // Bearbeiten > Aufnahme starten: the save dialog, then the active graphic window records.
 void chooseFileAndBegin(NativeView* view) {
-  SavePanelOptions options;
-  options.prompt = "Sichern";
-  options.nameFieldLabel = "Sichern unter:";
-  options.title = "Aufnahme sichern";
-  options.fileName = "Aufnahme.webp";
-  options.fileTypes = {"webp"};
-  const std::optional<std::string> path = runSavePanel(options);
+  const std::optional<std::string> path = askSavePath("Aufnahme sichern", "Aufnahme.webp", "webp");
   if (!path) return;
   const std::string why = begin(view, *path);
   if (!why.empty()) t_WriteLine("Aufnahme starten: " + why);
